@@ -1,0 +1,157 @@
+#include "bgi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "conio.h"
+#include "console.h"
+#include "host.h"
+#include "window.h"
+
+namespace {
+
+platform::GraphicsDevice device;
+std::unique_ptr<platform::Window> window;
+bool headless = false;
+bool initialized = false;
+std::string failure;
+
+// What the original graphics layer did when the program drew without graphics mode: its message
+// on standard output, and the end of the process.
+void require_graphics() {
+    if (initialized) return;
+    std::fputs("\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n", stdout);
+    std::fflush(stdout);
+    if (!failure.empty()) std::fprintf(stderr, "zize: no graphics window: %s\n", failure.c_str());
+    std::exit(255);
+}
+
+// Drawing on the page that is on screen shows as it happens; a burst is shown once per refresh.
+void drawn() {
+    if (window && device.active_page() == device.visual_page()) window->refresh(false);
+}
+
+} // namespace
+
+namespace platform {
+
+GraphicsDevice& graphics() { return device; }
+Window* open_window() { return window.get(); }
+void use_headless_graphics() { headless = true; }
+
+} // namespace platform
+
+void EGAVGA_driver() {}
+
+int registerbgidriver(void (*driver)()) { return driver == EGAVGA_driver ? VGA : -1; }
+
+void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char*) {
+    if (initialized) return;
+    if (!headless) {
+        window = platform::Window::open(device, failure);
+        if (!window) return;
+    }
+    initialized = true;
+    *graphdriver = VGA;
+    *graphmode = 2;
+    device.enter_mode();
+    platform::console_break_key(false);
+}
+
+void setgraphmode(int) {
+    if (!initialized) return;
+    device.enter_mode();
+    drawn();
+}
+
+void closegraph() {
+    if (!initialized) return;
+    window.reset();
+    initialized = false;
+    platform::console_break_key(true);
+    // Back in text mode the screen starts out empty.
+    clrscr();
+}
+
+void setactivepage(int page) {
+    require_graphics();
+    device.set_active_page(page);
+}
+
+void setvisualpage(int page) {
+    require_graphics();
+    device.set_visual_page(page);
+    if (window) window->refresh(false);
+}
+
+void setviewport(int left, int top, int right, int bottom, int clip) {
+    require_graphics();
+    device.set_viewport(left, top, right, bottom, clip != 0);
+}
+
+void clearviewport() {
+    require_graphics();
+    device.clear_viewport();
+    drawn();
+}
+
+void moveto(int x, int y) {
+    require_graphics();
+    device.move_to(x, y);
+}
+
+void lineto(int x, int y) {
+    require_graphics();
+    device.line_to(x, y);
+    drawn();
+}
+
+void setcolor(int colour) {
+    require_graphics();
+    device.set_colour(colour);
+}
+
+void setlinestyle(int linestyle, unsigned pattern, int thickness) {
+    require_graphics();
+    device.set_line_style(linestyle, pattern, thickness);
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+    require_graphics();
+    device.rectangle(left, top, right, bottom);
+    drawn();
+}
+
+void setfillstyle(int pattern, int colour) {
+    require_graphics();
+    device.set_fill_style(pattern, colour);
+}
+
+void floodfill(int x, int y, int border) {
+    require_graphics();
+    device.flood_fill(x, y, border);
+    drawn();
+}
+
+void outtextxy(int x, int y, const char* text) {
+    require_graphics();
+    device.out_text_xy(x, y, text);
+    drawn();
+}
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+    return static_cast<unsigned>(device.image_size(left, top, right, bottom));
+}
+
+void getimage(int left, int top, int right, int bottom, void* bitmap) {
+    require_graphics();
+    device.get_image(left, top, right, bottom, bitmap);
+}
+
+void putimage(int left, int top, const void* bitmap, int) {
+    require_graphics();
+    device.put_image(left, top, bitmap);
+    drawn();
+}

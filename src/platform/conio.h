@@ -1,0 +1,14 @@
+// The text console and keyboard calls the program makes, as the original run-time library had
+// them. Text goes to standard output; printf is the standard one (output is unbuffered).
+#pragma once
+
+// Clears the terminal and puts the cursor at its top-left corner; writes nothing when standard
+// output is not a terminal.
+void clrscr();
+
+// Waits for the next key code (0-255) and returns it; a key without a character gives 0 and then
+// its scan code. Keys come from the terminal and, while it is open, the window, in arrival order.
+int getch();
+
+// Non-zero when a key code is waiting. Sleeps briefly when none is, so polling it costs nothing.
+int kbhit();

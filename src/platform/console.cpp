@@ -1,0 +1,84 @@
+#include "console.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <termios.h>
+#include <unistd.h>
+
+#include "conio.h"
+
+namespace platform {
+
+namespace {
+
+bool started = false;
+bool have_terminal = false;
+termios saved{};
+termios raw{};
+
+void restore_terminal() {
+    if (have_terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+}
+
+void apply_raw() {
+    if (have_terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+}
+
+// Puts the terminal back, then lets the signal do what it would have done.
+void on_fatal_signal(int sig) {
+    restore_terminal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void on_stop(int) {
+    restore_terminal();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+}
+
+void on_continue(int) {
+    std::signal(SIGTSTP, on_stop);
+    apply_raw();
+}
+
+} // namespace
+
+void console_start() {
+    if (started) return;
+    started = true;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // A closed output is not a reason to die: writes to it fail and the program goes on.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    have_terminal = true;
+    raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    std::atexit(restore_terminal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(sig, on_fatal_signal);
+    std::signal(SIGTSTP, on_stop);
+    std::signal(SIGCONT, on_continue);
+    apply_raw();
+}
+
+void console_break_key(bool enabled) {
+    if (!have_terminal) return;
+    if (enabled)
+        raw.c_lflag |= ISIG;
+    else
+        raw.c_lflag &= static_cast<tcflag_t>(~ISIG);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+} // namespace platform
+
+void clrscr() {
+    platform::console_start();
+    if (isatty(STDOUT_FILENO)) std::fputs("\x1b[H\x1b[2J", stdout);
+}

@@ -1,0 +1,26 @@
+// Turns the bytes a terminal sends into the key codes of the original keyboard: characters as
+// they are, function and cursor keys (xterm, VT, rxvt and Linux console sequences) as 0 and then
+// their scan code, ESC followed by a key as Alt with that key, a lone ESC as 27.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class TerminalDecoder {
+public:
+    // Takes one byte; appends to `out` the key codes it completes.
+    void feed(std::uint8_t byte, std::vector<std::uint8_t>& out);
+
+    // True while bytes are held back as the start of a sequence that may still go on.
+    bool pending() const;
+
+    // No more bytes came within the escape time-out, or the input ended: completes what is held.
+    void flush(std::vector<std::uint8_t>& out);
+
+private:
+    std::vector<std::uint8_t> held_;
+};
+
+} // namespace platform
