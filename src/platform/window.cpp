@@ -16,6 +16,11 @@ std::mutex wake_lock;
 Uint32 wake_event_type = 0;
 Uint32 registered_wake_type = 0;
 
+bool env_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 bool driver_is_fake(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
 }
@@ -26,12 +31,17 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     // The program handles its own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const bool driver_chosen = env_set("SDL_VIDEODRIVER");
+    // Without a display to name, SDL would only probe in vain (and let its libraries complain).
+    if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
+        reason = "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return nullptr;
     }
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (driver_is_fake(SDL_GetCurrentVideoDriver()) && (chosen == nullptr || *chosen == '\0')) {
+    if (driver_is_fake(SDL_GetCurrentVideoDriver()) && !driver_chosen) {
         reason = "no display can be reached";
         SDL_Quit();
         return nullptr;

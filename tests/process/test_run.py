@@ -1,0 +1,62 @@
+"""The whole binary from the command line: options, the title screen, the run to ESC, no display."""
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from zize_proc import BIN, CLEAR, FAILURE, TITLE, PtyRun, no_display_env, on_terminal  # noqa: E402
+
+
+class CommandLine(unittest.TestCase):
+    def test_an_option_is_refused_with_status_2(self):
+        for args in (["-x"], ["-"], ["-X", "map"], ["--help"]):
+            with self.subTest(args=args), PtyRun(args, env=no_display_env()) as run:
+                self.assertEqual(run.wait(), 2)
+                self.assertEqual(run.output, CLEAR + b"An invalid option was selected...")
+
+    def test_an_option_with_output_not_a_terminal_writes_only_the_message(self):
+        done = subprocess.run([BIN, "-x"], stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, b"An invalid option was selected...")
+
+    def test_other_arguments_are_ignored(self):
+        for args in ([], ["map"], ["map", "-x"], [""], ["x" * 100000], ["\xff\xfe".encode("latin-1")]):
+            with self.subTest(args=[a[:10] for a in args]), PtyRun(args, env=no_display_env()) as run:
+                self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+                self.assertEqual(run.output, CLEAR + on_terminal(TITLE))
+                run.send(b"a")
+                run.send(b"b")
+                self.assertEqual(run.wait(), 255)
+
+
+class NoDisplay(unittest.TestCase):
+    def test_failure_bytes_follow_the_prompt_and_status_is_255(self):
+        with PtyRun(env=no_display_env()) as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)))
+            run.send(b"\x1bOP")  # F1: two codes with one press
+            self.assertEqual(run.wait(), 255)
+            self.assertTrue(run.output.startswith(CLEAR + on_terminal(TITLE + FAILURE)), run.output)
+
+    def test_failure_bytes_exact_with_pipes(self):
+        done = subprocess.run([BIN], input=b"ab", capture_output=True, timeout=10, env=no_display_env())
+        self.assertEqual(done.returncode, 255)
+        self.assertEqual(done.stdout, TITLE + FAILURE)
+        self.assertIn(b"zize:", done.stderr)
+
+
+class WholeRun(unittest.TestCase):
+    """SDL's offscreen driver, asked for by name, stands in for a display here."""
+
+    def test_two_keys_then_esc_ends_with_a_cleared_terminal_and_status_0(self):
+        with PtyRun(env=no_display_env(SDL_VIDEODRIVER="offscreen")) as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)))
+            run.send(b"x")
+            run.send(b"y")
+            run.send(b"++\x1b")
+            self.assertEqual(run.wait(), 0)
+            self.assertTrue(run.output.endswith(CLEAR), run.output[-40:])
+
+
+if __name__ == "__main__":
+    unittest.main()

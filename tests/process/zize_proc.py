@@ -1,0 +1,86 @@
+"""Runs the zize binary as a user does: in a pseudo-terminal, or with pipes, and reads what it writes."""
+import os
+import pty
+import select
+import signal
+import subprocess
+import time
+
+BIN = os.environ.get("ZIZE_BIN", "build/release/zize")
+
+TITLE = (b"\n\t\t\t         R U V A\n"
+         b"\t\t\tVersion 7.4.0100  July 13,1996\n\n\n"
+         b"Syntax: Zize [options]\n"
+         b"Press any key to enter the program. F1 for help within the program.")
+CLEAR = b"\x1b[H\x1b[2J"
+FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
+
+
+def on_terminal(data):
+    """What a terminal passes on of `data`: it sends every line feed as CR LF."""
+    return data.replace(b"\n", b"\r\n")
+
+
+def no_display_env(**extra):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    env.update(extra)
+    return env
+
+
+class PtyRun:
+    """The program in a pseudo-terminal: its standard input, output and error are the terminal."""
+
+    def __init__(self, args=(), env=None):
+        self.master, slave = pty.openpty()
+        self.proc = subprocess.Popen([BIN, *args], stdin=slave, stdout=slave, stderr=slave, env=env,
+                                     start_new_session=True, pass_fds=())
+        os.close(slave)
+        self.output = b""
+        self.status = None
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def read_for(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            ready, _, _ = select.select([self.master], [], [], max(0.0, end - time.monotonic()))
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            self.output += chunk
+        return self.output
+
+    def read_until(self, data, seconds=10):
+        end = time.monotonic() + seconds
+        while data not in self.output and time.monotonic() < end:
+            self.read_for(0.05)
+        return data in self.output
+
+    def wait(self, seconds=10):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.read_for(0.05)
+            code = self.proc.poll()
+            if code is not None:
+                self.read_for(0.1)
+                self.status = code
+                return code
+        return None
+
+    def close(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+        os.close(self.master)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
