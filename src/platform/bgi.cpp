@@ -37,15 +37,23 @@ void drawn() {
 
 namespace platform {
 
-GraphicsDevice& graphics() { return device; }
-Window* open_window() { return window.get(); }
-void use_headless_graphics() { headless = true; }
+GraphicsDevice& graphics() {
+    return device;
+}
+Window* open_window() {
+    return window.get();
+}
+void use_headless_graphics() {
+    headless = true;
+}
 
 } // namespace platform
 
 void EGAVGA_driver() {}
 
-int registerbgidriver(void (*driver)()) { return driver == EGAVGA_driver ? VGA : -1; }
+int registerbgidriver(void (*driver)()) {
+    return driver == EGAVGA_driver ? VGA : -1;
+}
 
 void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char*) {
     if (initialized) return;

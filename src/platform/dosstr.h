@@ -5,4 +5,6 @@
 #include <strings.h>
 
 // 0 when the first n characters of s and t match, ignoring case.
-inline int strnicmp(const char* s, const char* t, std::size_t n) { return strncasecmp(s, t, n); }
+inline int strnicmp(const char* s, const char* t, std::size_t n) {
+    return strncasecmp(s, t, n);
+}

@@ -8,7 +8,8 @@
 namespace platform {
 
 void GraphicsDevice::enter_mode() {
-    for (Page& p : pages_) p.pixels.fill(0);
+    for (Page& p : pages_)
+        p.pixels.fill(0);
     active_ = 0;
     visual_ = 0;
     reset_defaults();
@@ -26,7 +27,9 @@ void GraphicsDevice::reset_defaults() {
     fill_solid_ = true;
 }
 
-void GraphicsDevice::set_active_page(int page) { active_ = page & 1; }
+void GraphicsDevice::set_active_page(int page) {
+    active_ = page & 1;
+}
 
 void GraphicsDevice::set_visual_page(int page) {
     if ((page & 1) == visual_) return;
@@ -77,9 +80,13 @@ void GraphicsDevice::line(int x0, int y0, int x1, int y1) {
 }
 
 // The mode has four colour planes, so only the low four bits of a colour reach the page.
-void GraphicsDevice::set_colour(int colour) { colour_ = static_cast<std::uint8_t>(colour & 15); }
+void GraphicsDevice::set_colour(int colour) {
+    colour_ = static_cast<std::uint8_t>(colour & 15);
+}
 
-void GraphicsDevice::set_line_style(int, unsigned, int thickness) { thickness_ = thickness == 3 ? 3 : 1; }
+void GraphicsDevice::set_line_style(int, unsigned, int thickness) {
+    thickness_ = thickness == 3 ? 3 : 1;
+}
 
 void GraphicsDevice::rectangle(int left, int top, int right, int bottom) {
     line(left, top, right, top);

@@ -11,7 +11,7 @@
 namespace platform {
 
 class GraphicsDevice {
-public:
+  public:
     // Enters the 640 x 350 mode: both pages black, every setting at its default.
     void enter_mode();
     // Every drawing setting back to its default, pages left as they are.
@@ -48,7 +48,7 @@ public:
     void get_image(int left, int top, int right, int bottom, void* buffer) const;
     void put_image(int left, int top, const void* buffer);
 
-private:
+  private:
     Page& active() { return page(active_); }
     // The rectangle drawing is clipped to: the viewport, or the whole page with clipping off.
     const Rect& clip() const { return clipping_ ? viewport_ : kWholePage; }

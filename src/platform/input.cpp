@@ -75,7 +75,8 @@ void read_terminal() {
             platform::Window::wake();
             return;
         }
-        for (ssize_t i = 0; i < got; ++i) decoder.feed(bytes[i], codes);
+        for (ssize_t i = 0; i < got; ++i)
+            decoder.feed(bytes[i], codes);
         push_codes(codes);
     }
 }

@@ -13,7 +13,9 @@ struct Page {
     std::array<std::uint8_t, kPageWidth * kPageHeight> pixels{};
 
     std::uint8_t get(int x, int y) const { return pixels[static_cast<std::size_t>(y * kPageWidth + x)]; }
-    void set(int x, int y, std::uint8_t colour) { pixels[static_cast<std::size_t>(y * kPageWidth + x)] = colour; }
+    void set(int x, int y, std::uint8_t colour) {
+        pixels[static_cast<std::size_t>(y * kPageWidth + x)] = colour;
+    }
 };
 
 // A rectangle of page pixels, edges inclusive.

@@ -123,7 +123,8 @@ void Window::handle_events(int timeout_ms, std::vector<std::uint8_t>& codes) {
         if (!got) return;
         handle(event, codes);
     }
-    while (SDL_PollEvent(&event)) handle(event, codes);
+    while (SDL_PollEvent(&event))
+        handle(event, codes);
 }
 
 void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {

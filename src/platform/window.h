@@ -14,7 +14,7 @@
 namespace platform {
 
 class Window {
-public:
+  public:
     // Opens the window on the user's display, or returns nullptr with the reason. A display SDL
     // would only fake (its offscreen or dummy driver) counts as none, unless the user chose that
     // driver through SDL_VIDEODRIVER.
@@ -34,7 +34,7 @@ public:
     // Makes a wait in handle_events return; may be called from any thread.
     static void wake();
 
-private:
+  private:
     Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     void show();

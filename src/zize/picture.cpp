@@ -15,7 +15,9 @@ namespace {
 constexpr std::int16_t colour_marker = -99;
 
 // Coordinates are 16-bit and wrap: every sum and product keeps its low 16 bits.
-std::int16_t wrap(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t wrap(int value) {
+    return static_cast<std::int16_t>(value);
+}
 
 } // namespace
 

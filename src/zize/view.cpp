@@ -10,7 +10,9 @@ std::int16_t help_on;
 
 namespace {
 
-std::int16_t wrap(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t wrap(int value) {
+    return static_cast<std::int16_t>(value);
+}
 
 void pen_to_anchor() {
     col = column;

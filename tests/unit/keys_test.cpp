@@ -44,19 +44,21 @@ platform::Page expected_box_over(platform::Page p) {
             p.set(x, y, frame ? 14 : 6);
         }
     for (int x : {99, 251})
-        for (int y : {99, 196}) p.set(x, y, 0);
-    const char* lines[] = {" F1 --> Help Menu", "  + --> Zoom IN",   "  - --> Zoom OUT",
-                           "  . --> RESET",     "  2 --> Move DOWN", "  4 --> Move LEFT",
+        for (int y : {99, 196})
+            p.set(x, y, 0);
+    const char* lines[] = {" F1 --> Help Menu",  "  + --> Zoom IN",   "  - --> Zoom OUT",
+                           "  . --> RESET",      "  2 --> Move DOWN", "  4 --> Move LEFT",
                            "  6 --> Move RIGHT", "  8 --> Move UP",   " ESC -> Exit"};
-    for (int n = 0; n < 9; ++n) platform::draw_text(p, viewport, 102, 104 + 10 * n, lines[n], 15);
+    for (int n = 0; n < 9; ++n)
+        platform::draw_text(p, viewport, 102, 104 + 10 * n, lines[n], 15);
     return p;
 }
 
 class Keys : public ProgramTest {
-protected:
+  protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        Setup();
+        ::Setup();
         Show_data();
     }
 
@@ -100,14 +102,20 @@ TEST_F(Keys, ViewOperationsKeepTheirBoundsAndWrap) {
         column = static_cast<std::int16_t>(c.start_column);
         row = static_cast<std::int16_t>(c.start_row);
         const int start_page = apage;
-        for (int code : c.codes) press({code});
+        const platform::Page before = shown();
+        for (int code : c.codes)
+            press({code});
         EXPECT_EQ(mag, c.end_mag);
         EXPECT_EQ(column, c.end_column);
         EXPECT_EQ(row, c.end_row);
         EXPECT_EQ(apage, vpage);
         EXPECT_EQ(apage, (start_page + c.redraws) % 2) << "one frame per view operation";
         EXPECT_EQ(device().visual_page(), vpage);
-        EXPECT_EQ(shown().pixels, expected_picture(column, row, mag).pixels) << "the view redrawn from the anchor";
+        if (c.redraws == 0)
+            EXPECT_TRUE(same_pixels(shown(), before)) << "no redraw";
+        else
+            EXPECT_TRUE(same_pixels(shown(), expected_picture(column, row, mag)))
+                << "redrawn from the anchor";
     }
 }
 
@@ -118,22 +126,23 @@ TEST_F(Keys, MessageAtMagnificationTenOnly) {
         press({43});
         platform::Page expected = expected_picture(300, 55, m);
         if (m == 10) platform::draw_text(expected, viewport, 100, 100, "Pretty large ain't it?", 15);
-        EXPECT_EQ(shown().pixels, expected.pixels);
+        EXPECT_TRUE(same_pixels(shown(), expected));
     }
 }
 
 TEST_F(Keys, NinePlusSignsFromHomeShowTheMessage) {
-    for (int n = 0; n < 9; ++n) press({43});
+    for (int n = 0; n < 9; ++n)
+        press({43});
     platform::Page expected = expected_picture(300, 55, 10);
     platform::draw_text(expected, viewport, 100, 100, "Pretty large ain't it?", 15);
-    EXPECT_EQ(shown().pixels, expected.pixels);
+    EXPECT_TRUE(same_pixels(shown(), expected));
 }
 
 TEST_F(Keys, StartUpLeavesTheBoxAloneOnPageOne) {
     EXPECT_EQ(apage, 0);
     EXPECT_EQ(vpage, 0);
-    EXPECT_EQ(page(1).pixels, expected_box_over(platform::Page{}).pixels);
-    EXPECT_EQ(page(0).pixels, expected_picture(300, 55, 1).pixels);
+    EXPECT_TRUE(same_pixels(page(1), expected_box_over(platform::Page{})));
+    EXPECT_TRUE(same_pixels(page(0), expected_picture(300, 55, 1)));
     EXPECT_TRUE(right_margin_black(page(0)));
     EXPECT_TRUE(right_margin_black(page(1)));
 }
@@ -144,14 +153,14 @@ TEST_F(Keys, F1ShowsTheBoxAndAnyOtherKeyTakesItOff) {
     EXPECT_EQ(help_on, 0);
     press({59});
     EXPECT_EQ(help_on, 1);
-    EXPECT_EQ(shown().pixels, expected_box_over(picture).pixels);
+    EXPECT_TRUE(same_pixels(shown(), expected_box_over(picture)));
     press({0, 59});
-    EXPECT_EQ(shown().pixels, expected_box_over(picture).pixels) << "F1 again keeps the box up";
+    EXPECT_TRUE(same_pixels(shown(), expected_box_over(picture))) << "F1 again keeps the box up";
     press({'a'});
     EXPECT_EQ(help_on, 0);
-    EXPECT_EQ(shown().pixels, picture.pixels) << "the patch restored exactly";
+    EXPECT_TRUE(same_pixels(shown(), picture)) << "the patch restored exactly";
     press({'a'});
-    EXPECT_EQ(shown().pixels, picture.pixels);
+    EXPECT_TRUE(same_pixels(shown(), picture));
 }
 
 TEST_F(Keys, EveryKeyWithoutACommandTakesTheBoxOff) {
@@ -160,60 +169,60 @@ TEST_F(Keys, EveryKeyWithoutACommandTakesTheBoxOff) {
         SCOPED_TRACE(code);
         press({59, code});
         EXPECT_EQ(help_on, 0);
-        EXPECT_EQ(shown().pixels, picture.pixels);
+        EXPECT_TRUE(same_pixels(shown(), picture));
     }
 }
 
 TEST_F(Keys, SemicolonTwiceStillLeavesAPatchOfThePicture) {
     const platform::Page picture = shown();
     press({';', ';'});
-    EXPECT_EQ(shown().pixels, expected_box_over(picture).pixels);
+    EXPECT_TRUE(same_pixels(shown(), expected_box_over(picture)));
     press({'x'});
-    EXPECT_EQ(shown().pixels, picture.pixels);
+    EXPECT_TRUE(same_pixels(shown(), picture));
 }
 
 TEST_F(Keys, ARedrawEndsTheHelpBox) {
     press({0, 59, 43});
     EXPECT_EQ(help_on, 0);
     const platform::Page zoomed = expected_picture(300, 55, 2);
-    EXPECT_EQ(shown().pixels, zoomed.pixels);
+    EXPECT_TRUE(same_pixels(shown(), zoomed));
     press({'q'});
-    EXPECT_EQ(shown().pixels, zoomed.pixels) << "no patch of the earlier view pasted over the new one";
+    EXPECT_TRUE(same_pixels(shown(), zoomed)) << "no patch of the earlier view pasted over the new one";
 }
 
 TEST_F(Keys, PageKeysChangeOnlyThePageOnScreen) {
     const platform::Page picture = shown();
     press({0, 62});
     EXPECT_EQ(device().visual_page(), 1);
-    EXPECT_EQ(shown().pixels, expected_box_over(platform::Page{}).pixels) << "F4: the box alone";
+    EXPECT_TRUE(same_pixels(shown(), expected_box_over(platform::Page{}))) << "F4: the box alone";
     EXPECT_EQ(apage, 0);
     EXPECT_EQ(vpage, 0);
 
     // F1 now pastes the box on page 0, out of sight; F2's first code takes it off again.
     press({0, 59});
-    EXPECT_EQ(shown().pixels, expected_box_over(platform::Page{}).pixels);
-    EXPECT_EQ(page(0).pixels, expected_box_over(picture).pixels);
+    EXPECT_TRUE(same_pixels(shown(), expected_box_over(platform::Page{})));
+    EXPECT_TRUE(same_pixels(page(0), expected_box_over(picture)));
     press({0, 60});
     EXPECT_EQ(device().visual_page(), 0);
-    EXPECT_EQ(shown().pixels, picture.pixels);
+    EXPECT_TRUE(same_pixels(shown(), picture));
 
     // With the box pasted out of sight, < shows the picture with the box on it.
     press({62, 59, 60});
-    EXPECT_EQ(shown().pixels, expected_box_over(picture).pixels);
+    EXPECT_TRUE(same_pixels(shown(), expected_box_over(picture)));
 
     // > then +: the next frame is drawn on page 1 while it is on screen, and shown.
     press({'z', 62, 43});
     EXPECT_EQ(apage, 1);
     EXPECT_EQ(vpage, 1);
     EXPECT_EQ(device().visual_page(), 1);
-    EXPECT_EQ(shown().pixels, expected_picture(300, 55, 2).pixels);
+    EXPECT_TRUE(same_pixels(shown(), expected_picture(300, 55, 2)));
 }
 
 TEST_F(Keys, EscTakesTheBoxOffBeforeTheLoopEnds) {
     const platform::Page picture = shown();
     press({0, 59, 27});
     EXPECT_EQ(help_on, 0);
-    EXPECT_EQ(shown().pixels, picture.pixels);
+    EXPECT_TRUE(same_pixels(shown(), picture));
 }
 
 } // namespace

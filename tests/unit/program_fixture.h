@@ -8,8 +8,25 @@
 #include "host.h"
 #include "view.h"
 
+// Two pages compared pixel for pixel; on a difference, says where the first one is and how many there are.
+inline ::testing::AssertionResult same_pixels(const platform::Page& got, const platform::Page& want) {
+    int differ = 0;
+    int first = -1;
+    for (std::size_t n = 0; n < got.pixels.size(); ++n)
+        if (got.pixels[n] != want.pixels[n]) {
+            if (first < 0) first = static_cast<int>(n);
+            ++differ;
+        }
+    if (differ == 0) return ::testing::AssertionSuccess();
+    const int x = first % platform::kPageWidth;
+    const int y = first / platform::kPageWidth;
+    return ::testing::AssertionFailure()
+           << differ << " pixels differ, the first at (" << x << ", " << y << "): " << int(got.get(x, y))
+           << " instead of " << int(want.get(x, y));
+}
+
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::use_headless_graphics();
         Initialize();
