@@ -1,0 +1,133 @@
+"""A private X server for tests: Xvfb on a free display number, and what a person sees in it."""
+import os
+import shutil
+import struct
+import subprocess
+import time
+
+IN_CI = bool(os.environ.get("CI"))
+
+
+def missing_tools(*tools):
+    """The tools of `tools` that are not installed; in CI a missing tool is a failure, not a skip."""
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing and IN_CI:
+        raise RuntimeError("CI must have these tools installed: " + ", ".join(missing))
+    return missing
+
+
+class Xvfb:
+    def __init__(self, width=1280, height=1024):
+        self.width, self.height = width, height
+        self.proc = None
+        self.display = None
+
+    def start(self):
+        for number in range(90, 400):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{self.width}x{self.height}x24",
+                                     "-nolisten", "tcp", "-noreset"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            end = time.monotonic() + 10
+            while time.monotonic() < end and proc.poll() is None:
+                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                    self.proc, self.display = proc, f":{number}"
+                    self._wait_ready()
+                    return self
+                time.sleep(0.05)
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        raise RuntimeError("no X server could be started")
+
+    def _wait_ready(self):
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            if subprocess.run(["xdpyinfo"], env=self.env(), capture_output=True).returncode == 0:
+                return
+            time.sleep(0.05)
+
+    def env(self, base=None):
+        env = dict(os.environ if base is None else base)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)
+        env["DISPLAY"] = self.display
+        return env
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def xdotool(self, *args, check=True):
+        done = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"xdotool {' '.join(args)}: {done.stderr.strip()}")
+        return done.stdout.strip()
+
+    def find_window(self, name="Zize", seconds=10):
+        """The id of the visible window titled `name`, or None when none appears in time."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                                  env=self.env(), capture_output=True, text=True)
+            ids = done.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.05)
+        return None
+
+    def window_geometry(self, window):
+        out = subprocess.run(["xwininfo", "-id", window], env=self.env(), capture_output=True, text=True).stdout
+        fields = {}
+        for line in out.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                fields[key.strip()] = value.strip()
+        return int(fields["Width"]), int(fields["Height"])
+
+    def capture(self, window):
+        """The window's pixels: (width, height, rows of (r, g, b) tuples)."""
+        data = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env(), capture_output=True,
+                              check=True).stdout
+        return parse_xwd(data)
+
+    def type_keys(self, window, *keys, delay_ms=20):
+        self.xdotool("windowactivate", "--sync", window, check=False)
+        self.xdotool("windowfocus", "--sync", window, check=False)
+        self.xdotool("key", "--delay", str(delay_ms), *keys)
+
+
+def parse_xwd(data):
+    """Reads an XWD dump of a 24-bit TrueColor window (as Xvfb gives): width, height, RGB rows."""
+    header = struct.unpack(">25I", data[:100])
+    header_size, _, _, depth, width, height = header[0:6]
+    byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
+    red_mask, green_mask, blue_mask = header[15], header[16], header[17]
+    ncolors = header[19]
+    if bits_per_pixel != 32:
+        raise ValueError(f"unexpected XWD pixel size {bits_per_pixel} (depth {depth})")
+    offset = header_size + 12 * ncolors
+    fmt = "<" if byte_order == 0 else ">"
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    rows = []
+    for y in range(height):
+        start = offset + y * bytes_per_line
+        values = struct.unpack_from(f"{fmt}{width}I", data, start)
+        rows.append([((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs) for v in values])
+    return width, height, rows
