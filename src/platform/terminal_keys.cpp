@@ -1,0 +1,361 @@
+// Choices where the terminal is ambiguous or the original keyboard had no code:
+// - ESC followed by a key that has no Alt code (Alt+Enter, Alt+Tab, Alt+punctuation, Alt+é) gives
+//   ESC (27) and then the key as it is: the bytes may as well have been ESC typed just before it.
+// - A sequence cut off by flush(): `ESC [` is Alt+[ (27, '['), `ESC O` is Alt+Shift+O (0, 24);
+//   anything longer was plainly a key's sequence and gives nothing, as does a cut-off UTF-8
+//   character.
+// - A modifier DOS had no code for is dropped: Alt+Up is Up. Of several modifiers on a function
+//   key, Alt wins over Ctrl and Ctrl over Shift, as on the original keyboard.
+// - The keypad in application mode (`ESC O j` ... `ESC O y`) gives its operators as characters
+//   and its digit keys as their cursor functions, the way they read with NumLock off.
+#include "terminal_keys.h"
+
+#include "cp437.h"
+
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t esc = 27;
+// Longest control sequence held whole; a longer one is consumed without being kept.
+constexpr std::size_t max_sequence = 32;
+
+// clang-format off
+enum class Key { f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+                 home, up, pgup, left, center, right, end, down, pgdn, ins, del };
+// clang-format on
+
+enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
+
+struct Codes {
+    std::uint8_t plain, shifted, control, alternate;
+};
+
+Codes codes_of(Key key) {
+    const int k = static_cast<int>(key);
+    if (key <= Key::f10) {
+        const auto n = static_cast<std::uint8_t>(k);
+        return {static_cast<std::uint8_t>(59 + n), static_cast<std::uint8_t>(84 + n),
+                static_cast<std::uint8_t>(94 + n), static_cast<std::uint8_t>(104 + n)};
+    }
+    switch (key) {
+    case Key::f11: return {133, 135, 137, 139};
+    case Key::f12: return {134, 136, 138, 140};
+    case Key::home: return {71, 71, 119, 71};
+    case Key::up: return {72, 72, 72, 72};
+    case Key::pgup: return {73, 73, 132, 73};
+    case Key::left: return {75, 75, 115, 75};
+    case Key::center: return {76, 76, 76, 76};
+    case Key::right: return {77, 77, 116, 77};
+    case Key::end: return {79, 79, 117, 79};
+    case Key::down: return {80, 80, 80, 80};
+    case Key::pgdn: return {81, 81, 118, 81};
+    case Key::ins: return {82, 82, 82, 82};
+    default: return {83, 83, 83, 83};
+    }
+}
+
+void put_key(Key key, unsigned modifiers, std::vector<std::uint8_t>& out) {
+    const Codes c = codes_of(key);
+    out.push_back(0);
+    if (modifiers & (alt | meta)) {
+        out.push_back(c.alternate);
+    } else if (modifiers & ctrl) {
+        out.push_back(c.control);
+    } else if (modifiers & shift) {
+        out.push_back(c.shifted);
+    } else {
+        out.push_back(c.plain);
+    }
+}
+
+// The scan codes of the letter keys, A to Z.
+constexpr std::uint8_t letter_scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+bool is_final(std::uint8_t b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+bool is_parameter(std::uint8_t b) {
+    return b >= 0x20 && b <= 0x3F;
+}
+
+// The numbers of a sequence's parameter bytes: "1;5" gives {1, 5}; an empty field gives 0.
+// False when the bytes hold anything but digits and semicolons (private or intermediate bytes).
+bool parse_parameters(std::string_view bytes, std::vector<unsigned>& numbers) {
+    numbers.assign(1, 0);
+    for (const char b : bytes) {
+        if (b == ';') {
+            numbers.push_back(0);
+        } else if (b >= '0' && b <= '9') {
+            unsigned& n = numbers.back();
+            if (n < 10000) n = n * 10 + static_cast<unsigned>(b - '0');
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+unsigned modifiers_of(const std::vector<unsigned>& numbers) {
+    return numbers.size() >= 2 && numbers[1] >= 1 ? numbers[1] - 1 : 0;
+}
+
+bool tilde_key(unsigned number, Key& key) {
+    switch (number) {
+    case 1:
+    case 7: key = Key::home; return true;
+    case 2: key = Key::ins; return true;
+    case 3: key = Key::del; return true;
+    case 4:
+    case 8: key = Key::end; return true;
+    case 5: key = Key::pgup; return true;
+    case 6: key = Key::pgdn; return true;
+    case 11: key = Key::f1; return true;
+    case 12: key = Key::f2; return true;
+    case 13: key = Key::f3; return true;
+    case 14: key = Key::f4; return true;
+    case 15: key = Key::f5; return true;
+    case 17: key = Key::f6; return true;
+    case 18: key = Key::f7; return true;
+    case 19: key = Key::f8; return true;
+    case 20: key = Key::f9; return true;
+    case 21: key = Key::f10; return true;
+    case 23: key = Key::f11; return true;
+    case 24: key = Key::f12; return true;
+    default: return false;
+    }
+}
+
+// The keys whose sequences end in a letter, in CSI and SS3 form alike.
+bool letter_key(std::uint8_t final, Key& key) {
+    switch (final) {
+    case 'A': key = Key::up; return true;
+    case 'B': key = Key::down; return true;
+    case 'C': key = Key::right; return true;
+    case 'D': key = Key::left; return true;
+    case 'E':
+    case 'G': key = Key::center; return true;
+    case 'H': key = Key::home; return true;
+    case 'F': key = Key::end; return true;
+    case 'P': key = Key::f1; return true;
+    case 'Q': key = Key::f2; return true;
+    case 'R': key = Key::f3; return true;
+    case 'S': key = Key::f4; return true;
+    default: return false;
+    }
+}
+
+// rxvt: Shift+arrows as CSI a-d, Ctrl+arrows as SS3 a-d.
+bool rxvt_arrow(std::uint8_t final, Key& key) {
+    switch (final) {
+    case 'a': key = Key::up; return true;
+    case 'b': key = Key::down; return true;
+    case 'c': key = Key::right; return true;
+    case 'd': key = Key::left; return true;
+    default: return false;
+    }
+}
+
+void csi(std::string_view parameters, std::uint8_t final, std::vector<std::uint8_t>& out) {
+    std::vector<unsigned> numbers;
+    if (!parse_parameters(parameters, numbers)) return;
+    const unsigned modifiers = modifiers_of(numbers);
+    Key key{};
+    if (letter_key(final, key)) {
+        put_key(key, modifiers, out);
+    } else if (rxvt_arrow(final, key)) {
+        put_key(key, shift, out);
+    } else if (final == 'Z') {
+        out.insert(out.end(), {0, 15});
+    } else if (final == '~' && tilde_key(numbers[0], key)) {
+        put_key(key, modifiers, out);
+    } else if (final == '$' && tilde_key(numbers[0], key)) {
+        put_key(key, shift, out); // rxvt: Shift
+    } else if (final == '^' && tilde_key(numbers[0], key)) {
+        put_key(key, ctrl, out); // rxvt: Ctrl
+    } else if (final == '@' && tilde_key(numbers[0], key)) {
+        put_key(key, ctrl | shift, out); // rxvt: Ctrl+Shift
+    }
+}
+
+void ss3(std::string_view parameters, std::uint8_t final, std::vector<std::uint8_t>& out) {
+    std::vector<unsigned> numbers;
+    if (!parse_parameters(parameters, numbers)) return;
+    // Some terminals put the modifier alone in front of the final byte: ESC O 5 D.
+    const unsigned modifiers =
+        numbers.size() == 1 && numbers[0] >= 1 ? numbers[0] - 1 : modifiers_of(numbers);
+    Key key{};
+    if (letter_key(final, key)) {
+        put_key(key, modifiers, out);
+        return;
+    }
+    if (rxvt_arrow(final, key)) {
+        put_key(key, ctrl, out);
+        return;
+    }
+    switch (final) {
+    case 'M': out.push_back(13); return;
+    case 'I': out.push_back(9); return;
+    case 'X': out.push_back('='); return;
+    case 'j': out.push_back('*'); return;
+    case 'k': out.push_back('+'); return;
+    case 'l': out.push_back(','); return;
+    case 'm': out.push_back('-'); return;
+    case 'o': out.push_back('/'); return;
+    default: break;
+    }
+    static constexpr Key keypad[] = {Key::ins,    Key::end,   Key::down, Key::pgdn, Key::left, //
+                                     Key::center, Key::right, Key::home, Key::up,   Key::pgup};
+    if (final == 'n') {
+        put_key(Key::del, modifiers, out);
+    } else if (final >= 'p' && final <= 'y') {
+        put_key(keypad[final - 'p'], modifiers, out);
+    }
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+void complete(Bytes& held, Bytes& out) {
+    if (held.size() == 1 && held[0] == esc) {
+        out.push_back(esc);
+    } else if (held.size() == 2 && held[1] == '[') {
+        out.insert(out.end(), {esc, '['});
+    } else if (held.size() == 2 && held[1] == 'O') {
+        out.insert(out.end(), {0, letter_scan['O' - 'A']});
+    }
+    held.clear();
+}
+
+void plain(Bytes& held, std::uint8_t byte, Bytes& out) {
+    if (byte == esc) {
+        held.push_back(byte);
+    } else if (byte == 0) {
+        out.insert(out.end(), {0, 3});
+    } else if (byte == 127) {
+        out.push_back(8);
+    } else if (byte < 0x80) {
+        out.push_back(byte);
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+        held.push_back(byte);
+    }
+    // Anything else cannot start a UTF-8 character and is dropped.
+}
+
+void utf8(Bytes& held, std::uint8_t byte, Bytes& out) {
+    held.push_back(byte);
+    int used = 0;
+    const long c = decode_utf8(held.data(), static_cast<int>(held.size()), used);
+    if (c >= 0) {
+        held.clear();
+        const int code = unicode_to_cp437(static_cast<char32_t>(c));
+        if (code >= 0) out.push_back(static_cast<std::uint8_t>(code));
+    } else if (static_cast<std::size_t>(used) < held.size()) {
+        // The new byte does not continue the character: what came before is dropped and the
+        // new byte starts afresh.
+        held.clear();
+        plain(held, byte, out);
+    }
+    // Otherwise the character is still incomplete.
+}
+
+void after_escape(Bytes& held, std::uint8_t byte, Bytes& out) {
+    if (byte == '[' || byte == 'O') {
+        held.push_back(byte);
+        return;
+    }
+    if (byte == esc) {
+        out.push_back(esc); // the second ESC stays held
+        return;
+    }
+    held.clear();
+    out.push_back(0);
+    if (byte >= 'a' && byte <= 'z') {
+        out.push_back(letter_scan[byte - 'a']);
+    } else if (byte >= 'A' && byte <= 'Z') {
+        out.push_back(letter_scan[byte - 'A']);
+    } else if (byte >= '1' && byte <= '9') {
+        out.push_back(static_cast<std::uint8_t>(120 + (byte - '1')));
+    } else if (byte == '0') {
+        out.push_back(129);
+    } else if (byte == '-') {
+        out.push_back(130);
+    } else if (byte == '=') {
+        out.push_back(131);
+    } else if (byte == 127 || byte == 8) {
+        out.push_back(14);
+    } else {
+        out.back() = esc;
+        plain(held, byte, out);
+    }
+}
+
+void sequence(Bytes& held, std::uint8_t byte, Bytes& out) {
+    const bool is_csi = held[1] == '[';
+    const bool linux_console = is_csi && held.size() == 3 && held[2] == '[';
+    // rxvt ends a modified key with '$', which is otherwise an intermediate byte.
+    const bool ends = is_final(byte) || (is_csi && byte == '$' && !linux_console);
+
+    if (ends) {
+        const std::string_view parameters(reinterpret_cast<const char*>(held.data()) + 2, held.size() - 2);
+        if (linux_console) {
+            if (byte >= 'A' && byte <= 'E') put_key(static_cast<Key>(byte - 'A'), 0, out);
+        } else if (is_csi) {
+            if (held.size() == 2 && byte == '[') {
+                held.push_back(byte);
+                return;
+            }
+            csi(parameters, byte, out);
+        } else {
+            ss3(parameters, byte, out);
+        }
+        held.clear();
+        return;
+    }
+
+    const bool continues = is_csi ? is_parameter(byte) && !linux_console : byte >= 0x30 && byte <= 0x3F;
+    if (continues) {
+        held.push_back(byte);
+        if (held.size() >= max_sequence) {
+            // A private parameter byte, which no key's sequence has, makes the rest of this
+            // runaway sequence one unknown sequence that gives nothing.
+            const std::uint8_t introducer = held[1];
+            held.assign({esc, introducer, '?'});
+        }
+        return;
+    }
+
+    // The sequence is broken off by a byte that cannot be part of it. Bare `ESC [` and `ESC O`
+    // were Alt with that key; anything longer is dropped. The byte then counts on its own.
+    if (held.size() == 2) {
+        complete(held, out);
+    }
+    held.clear();
+    plain(held, byte, out);
+}
+
+} // namespace
+
+bool TerminalDecoder::pending() const {
+    return !held_.empty();
+}
+
+void TerminalDecoder::feed(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+    if (held_.empty()) {
+        plain(held_, byte, out);
+    } else if (held_[0] != esc) {
+        utf8(held_, byte, out);
+    } else if (held_.size() == 1) {
+        after_escape(held_, byte, out);
+    } else {
+        sequence(held_, byte, out);
+    }
+}
+
+void TerminalDecoder::flush(std::vector<std::uint8_t>& out) {
+    complete(held_, out);
+}
+
+} // namespace platform

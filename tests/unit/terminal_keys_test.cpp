@@ -1,0 +1,438 @@
+#include "terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Codes = std::vector<int>;
+
+struct Case {
+    std::string bytes;
+    Codes codes;
+};
+
+// Shows bytes the way they are written in the tables below.
+std::string printable(const std::string& bytes) {
+    std::string s;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 27) {
+            s += "ESC ";
+        } else if (b >= 33 && b < 127) {
+            s += c;
+            s += ' ';
+        } else {
+            s += std::to_string(b) + ' ';
+        }
+    }
+    return s;
+}
+
+Codes feed_all(platform::TerminalDecoder& decoder, const std::string& bytes) {
+    std::vector<std::uint8_t> out;
+    for (const char c : bytes)
+        decoder.feed(static_cast<std::uint8_t>(c), out);
+    return {out.begin(), out.end()};
+}
+
+// Every byte, then the time-out.
+Codes decode(const std::string& bytes) {
+    platform::TerminalDecoder decoder;
+    Codes codes = feed_all(decoder, bytes);
+    std::vector<std::uint8_t> out;
+    decoder.flush(out);
+    codes.insert(codes.end(), out.begin(), out.end());
+    return codes;
+}
+
+void expect_all(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.codes) << "bytes: " << printable(c.bytes);
+    }
+}
+
+// "\033" is ESC; being octal it never swallows the character after it as a hex escape would.
+const std::vector<Case> plain_bytes = {
+    {"a", {'a'}},
+    {"Az~ !", {'A', 'z', '~', ' ', '!'}},
+    {"\r", {13}},
+    {"\n", {10}},
+    {"\t", {9}},
+    {"\x7f", {8}},
+    {"\b", {8}},
+    {"\x01\x03\x1a", {1, 3, 26}},
+    {"\x1c\x1d\x1e\x1f", {28, 29, 30, 31}},
+    {"\0"s, {0, 3}},
+};
+
+const std::vector<Case> utf8_bytes = {
+    {"\xC3\xA9", {130}},             // é
+    {"\xC2\xA3", {156}},             // £
+    {"\xE2\x96\x91", {176}},         // ░
+    {"\xCF\x80", {227}},             // π
+    {"a\xC3\xA9z", {'a', 130, 'z'}}, //
+    {"\xE2\x82\xAC", {}},            // € is not in the code page
+    {"\xF0\x9F\x98\x80x", {'x'}},    // nor is an emoji
+    {"\xC3x", {'x'}},                // cut off by an ASCII byte
+    {"\xE2\x82\033[A", {0, 72}},     // cut off by a sequence
+    {"\xE2\x82\xC3\xA9", {130}},     // cut off by another character
+    {"\x80\xBFx", {'x'}},            // stray continuation bytes
+    {"\xC0\xAF\xC1\x81x", {'x'}},    // overlong forms
+    {"\xE0\x80\xAFx", {'x'}},        //
+    {"\xED\xA0\x80x", {'x'}},        // a surrogate
+    {"\xF4\x90\x80\x80x", {'x'}},    // past U+10FFFF
+    {"\xF5\xFE\xFFx", {'x'}},        // bytes that never occur
+    {"\xC3\xC3\xA9", {130}},         // a lead byte cut off by a lead byte
+};
+
+const std::vector<Case> ss3_sequences = {
+    {"\033OP", {0, 59}},
+    {"\033OQ", {0, 60}},
+    {"\033OR", {0, 61}},
+    {"\033OS", {0, 62}},
+    {"\033OA", {0, 72}},
+    {"\033OB", {0, 80}},
+    {"\033OC", {0, 77}},
+    {"\033OD", {0, 75}},
+    {"\033OH", {0, 71}},
+    {"\033OF", {0, 79}},
+    {"\033OE", {0, 76}},
+    {"\033OM", {13}},
+    // The keypad in application mode.
+    {"\033Oj", {'*'}},
+    {"\033Ok", {'+'}},
+    {"\033Om", {'-'}},
+    {"\033Oo", {'/'}},
+    {"\033Ow", {0, 71}},
+    {"\033Ox", {0, 72}},
+    {"\033Oy", {0, 73}},
+    {"\033Ot", {0, 75}},
+    {"\033Ou", {0, 76}},
+    {"\033Ov", {0, 77}},
+    {"\033Oq", {0, 79}},
+    {"\033Or", {0, 80}},
+    {"\033Os", {0, 81}},
+    {"\033Op", {0, 82}},
+    {"\033On", {0, 83}},
+    // Modifiers in front of the final byte, and rxvt's Ctrl+arrows.
+    {"\033O2P", {0, 84}},
+    {"\033O5D", {0, 115}},
+    {"\033O1;5C", {0, 116}},
+    {"\033Od", {0, 115}},
+    {"\033Oc", {0, 116}},
+    {"\033Oa", {0, 72}},
+};
+
+const std::vector<Case> csi_sequences = {
+    {"\033[A", {0, 72}},
+    {"\033[B", {0, 80}},
+    {"\033[C", {0, 77}},
+    {"\033[D", {0, 75}},
+    {"\033[H", {0, 71}},
+    {"\033[F", {0, 79}},
+    {"\033[E", {0, 76}},
+    {"\033[G", {0, 76}},
+    {"\033[Z", {0, 15}},
+    {"\033[1~", {0, 71}},
+    {"\033[2~", {0, 82}},
+    {"\033[3~", {0, 83}},
+    {"\033[4~", {0, 79}},
+    {"\033[5~", {0, 73}},
+    {"\033[6~", {0, 81}},
+    {"\033[7~", {0, 71}},
+    {"\033[8~", {0, 79}},
+    {"\033[11~", {0, 59}},
+    {"\033[12~", {0, 60}},
+    {"\033[13~", {0, 61}},
+    {"\033[14~", {0, 62}},
+    {"\033[15~", {0, 63}},
+    {"\033[17~", {0, 64}},
+    {"\033[18~", {0, 65}},
+    {"\033[19~", {0, 66}},
+    {"\033[20~", {0, 67}},
+    {"\033[21~", {0, 68}},
+    {"\033[23~", {0, 133}},
+    {"\033[24~", {0, 134}},
+    // The Linux console's F1-F5.
+    {"\033[[A", {0, 59}},
+    {"\033[[B", {0, 60}},
+    {"\033[[C", {0, 61}},
+    {"\033[[D", {0, 62}},
+    {"\033[[E", {0, 63}},
+};
+
+const std::vector<Case> modified_keys = {
+    // Shift, Ctrl and Alt with function keys; Alt wins over Ctrl, Ctrl over Shift.
+    {"\033[1;2P", {0, 84}},
+    {"\033[1;5Q", {0, 95}},
+    {"\033[1;3R", {0, 106}},
+    {"\033[1;2S", {0, 87}},
+    {"\033[15;2~", {0, 88}},
+    {"\033[21;2~", {0, 93}},
+    {"\033[17;5~", {0, 99}},
+    {"\033[21;5~", {0, 103}},
+    {"\033[15;3~", {0, 108}},
+    {"\033[21;3~", {0, 113}},
+    {"\033[23;2~", {0, 135}},
+    {"\033[24;2~", {0, 136}},
+    {"\033[23;5~", {0, 137}},
+    {"\033[24;5~", {0, 138}},
+    {"\033[23;3~", {0, 139}},
+    {"\033[24;3~", {0, 140}},
+    {"\033[1;6P", {0, 94}},
+    {"\033[1;7P", {0, 104}},
+    {"\033[1;8P", {0, 104}},
+    {"\033[1;9P", {0, 104}},
+    // Ctrl with the cursor block.
+    {"\033[1;5D", {0, 115}},
+    {"\033[1;5C", {0, 116}},
+    {"\033[1;5F", {0, 117}},
+    {"\033[6;5~", {0, 118}},
+    {"\033[1;5H", {0, 119}},
+    {"\033[5;5~", {0, 132}},
+    {"\033[4;5~", {0, 117}},
+    {"\033[1;6D", {0, 115}},
+    // Combinations without a code of their own give the plain key.
+    {"\033[1;2A", {0, 72}},
+    {"\033[1;5A", {0, 72}},
+    {"\033[1;3D", {0, 75}},
+    {"\033[1;2H", {0, 71}},
+    {"\033[2;5~", {0, 82}},
+    {"\033[3;2~", {0, 83}},
+    {"\033[5;3~", {0, 73}},
+    {"\033[1;1A", {0, 72}},
+    // rxvt.
+    {"\033[11^", {0, 94}},
+    {"\033[5^", {0, 132}},
+    {"\033[2$", {0, 82}},
+    {"\033[12$", {0, 85}},
+    {"\033[a", {0, 72}},
+    {"\033[d", {0, 75}},
+};
+
+const std::vector<Case> unknown_sequences = {
+    {"\033[200~x", {'x'}},  {"\033[99~x", {'x'}},      {"\033[I\033[Ox", {'x'}}, {"\033[1;5Xx", {'x'}},
+    {"\033[?1;2cx", {'x'}}, {"\033[>0;95;0cx", {'x'}}, {"\033[ qx", {'x'}},      {"\033[1:2Ax", {'x'}},
+    {"\033[[Fx", {'x'}},    {"\033Ozx", {'x'}},        {"\033O?Px", {'x'}},      {"\033[!px", {'x'}},
+};
+
+const std::vector<Case> alt_keys = {
+    {"\033x", {0, 45}},
+    {"\033X", {0, 45}},
+    {"\033c", {0, 46}},
+    {"\033m", {0, 50}},
+    {"\033q", {0, 16}},
+    {"\033p", {0, 25}},
+    {"\033a", {0, 30}},
+    {"\033l", {0, 38}},
+    {"\033z", {0, 44}},
+    {"\033o", {0, 24}},
+    {"\0331", {0, 120}},
+    {"\0339", {0, 128}},
+    {"\0330", {0, 129}},
+    {"\033-", {0, 130}},
+    {"\033=", {0, 131}},
+    {"\033\x7f", {0, 14}},
+    {"\033\b", {0, 14}},
+    // No Alt code: ESC, then the key as it is.
+    {"\033\r", {27, 13}},
+    {"\033\t", {27, 9}},
+    {"\033;", {27, ';'}},
+    {"\033 ", {27, ' '}},
+    {"\033\xC3\xA9", {27, 130}},
+    {"\033\x01", {27, 1}},
+    {"\033\0"s, {27, 0, 3}},
+    {"\033\033", {27, 27}},
+    {"\033\033x", {27, 0, 45}},
+    {"\033\033[A", {27, 0, 72}},
+    {"\033\033\033", {27, 27, 27}},
+};
+
+// Sequences broken off by a byte that cannot go on with them: the byte still counts.
+const std::vector<Case> broken_sequences = {
+    {"\033[1\x01", {1}},
+    {"\033[1;5\033[A", {0, 72}},
+    {"\033[\r", {27, '[', 13}},
+    {"\033O\r", {0, 24, 13}},
+    {"\033[[\x01", {1}},
+    {"\033O5\033OP", {0, 59}},
+    {"\033[\xC3\xA9", {27, '[', 130}},
+};
+
+// What the time-out makes of what is held.
+const std::vector<Case> flushed = {
+    {"\033", {27}}, {"\033[", {27, '['}}, {"\033O", {0, 24}}, {"\033[1;", {}}, {"\033[15", {}},
+    {"\033[[", {}}, {"\033O5", {}},       {"\xE2\x82", {}},   {"\xC3", {}},
+};
+
+TEST(TerminalKeys, PlainBytes) {
+    expect_all(plain_bytes);
+}
+TEST(TerminalKeys, Utf8Characters) {
+    expect_all(utf8_bytes);
+}
+TEST(TerminalKeys, Ss3Sequences) {
+    expect_all(ss3_sequences);
+}
+TEST(TerminalKeys, CsiSequences) {
+    expect_all(csi_sequences);
+}
+TEST(TerminalKeys, ModifiedKeys) {
+    expect_all(modified_keys);
+}
+TEST(TerminalKeys, UnknownSequencesAreConsumedWhole) {
+    expect_all(unknown_sequences);
+}
+TEST(TerminalKeys, EscapeThenKeyIsAlt) {
+    expect_all(alt_keys);
+}
+TEST(TerminalKeys, BrokenSequencesKeepTheByteThatBrokeThem) {
+    expect_all(broken_sequences);
+}
+
+TEST(TerminalKeys, FlushCompletesWhatIsHeldAndLeavesNothing) {
+    for (const Case& c : flushed) {
+        SCOPED_TRACE(printable(c.bytes));
+        platform::TerminalDecoder decoder;
+        EXPECT_EQ(feed_all(decoder, c.bytes), Codes{});
+        EXPECT_TRUE(decoder.pending());
+        std::vector<std::uint8_t> out;
+        decoder.flush(out);
+        EXPECT_EQ(Codes(out.begin(), out.end()), c.codes);
+        EXPECT_FALSE(decoder.pending());
+        EXPECT_EQ(feed_all(decoder, "a"), Codes{'a'});
+    }
+}
+
+TEST(TerminalKeys, LoneEscapeWaitsForTheNextByteOrTheTimeOut) {
+    platform::TerminalDecoder decoder;
+    EXPECT_EQ(feed_all(decoder, "\033"), Codes{});
+    EXPECT_TRUE(decoder.pending());
+    std::vector<std::uint8_t> out;
+    decoder.flush(out);
+    EXPECT_EQ(Codes(out.begin(), out.end()), Codes{27});
+
+    // After the time-out a letter is a letter, not Alt with it.
+    EXPECT_EQ(feed_all(decoder, "x"), Codes{'x'});
+    EXPECT_EQ(feed_all(decoder, "\033"), Codes{});
+    EXPECT_EQ(feed_all(decoder, "x"), (Codes{0, 45}));
+    EXPECT_FALSE(decoder.pending());
+
+    out.clear();
+    decoder.flush(out);
+    EXPECT_TRUE(out.empty()) << "flush with nothing held";
+}
+
+// Every proper prefix of a sequence is held, and the last byte completes it.
+TEST(TerminalKeys, SequencesAreHeldUntilTheirLastByte) {
+    const std::vector<Case> characters = {
+        {"\xC3\xA9", {130}}, {"\xE2\x96\x91", {176}}, {"\xF0\x9F\x98\x80", {}}};
+    for (const auto* table : {&ss3_sequences, &csi_sequences, &modified_keys, &characters}) {
+        for (const Case& c : *table) {
+            SCOPED_TRACE(printable(c.bytes));
+            platform::TerminalDecoder decoder;
+            std::vector<std::uint8_t> out;
+            for (std::size_t i = 0; i + 1 < c.bytes.size(); ++i) {
+                decoder.feed(static_cast<std::uint8_t>(c.bytes[i]), out);
+                EXPECT_TRUE(decoder.pending()) << "after byte " << i;
+            }
+            EXPECT_TRUE(out.empty());
+            decoder.feed(static_cast<std::uint8_t>(c.bytes.back()), out);
+            EXPECT_FALSE(decoder.pending());
+            EXPECT_EQ(Codes(out.begin(), out.end()), c.codes);
+        }
+    }
+}
+
+TEST(TerminalKeys, RunawaySequenceIsConsumedAndDecodingResumes) {
+    for (const std::string start : {"\033[", "\033[1;", "\033O"}) {
+        SCOPED_TRACE(printable(start));
+        platform::TerminalDecoder decoder;
+        const std::string runaway = start + std::string(100000, '5') + "P";
+        EXPECT_EQ(feed_all(decoder, runaway), Codes{});
+        EXPECT_FALSE(decoder.pending());
+        EXPECT_EQ(feed_all(decoder, "x\033[A"), (Codes{'x', 0, 72}));
+    }
+    // Past the length limit even a well-formed key's sequence is no key.
+    EXPECT_EQ(decode("\033[" + std::string(40, '0') + "1;5D" + "x"), Codes{'x'});
+    // Cut off past the length limit: the time-out ends it without a key.
+    EXPECT_EQ(decode("\033[" + std::string(40, '1')), Codes{});
+}
+
+// Complete keys, each decoded on its own, concatenated at random and fed as one stream.
+TEST(TerminalKeys, StreamOfKeysDecodesAsEachKeyAlone) {
+    std::vector<Case> tokens;
+    for (const auto* table : {&plain_bytes, &utf8_bytes, &ss3_sequences, &csi_sequences, &modified_keys,
+                              &unknown_sequences, &alt_keys, &broken_sequences}) {
+        for (const Case& c : *table) {
+            platform::TerminalDecoder decoder;
+            feed_all(decoder, c.bytes);
+            if (!decoder.pending()) tokens.push_back(c);
+        }
+    }
+    ASSERT_GT(tokens.size(), 150u);
+
+    std::mt19937 random(1996);
+    for (int round = 0; round < 50; ++round) {
+        std::string stream;
+        Codes expected;
+        for (int i = 0; i < 200; ++i) {
+            const Case& t = tokens[random() % tokens.size()];
+            stream += t.bytes;
+            expected.insert(expected.end(), t.codes.begin(), t.codes.end());
+        }
+        ASSERT_EQ(decode(stream), expected) << "round " << round;
+    }
+}
+
+// Arbitrary bytes: the decoder never holds on past the time-out and always resynchronises. Bytes
+// are drawn mostly from those that start or continue sequences, so that odd mixtures are common.
+TEST(TerminalKeys, RandomBytesNeverDerailTheDecoder) {
+    const std::string alphabet =
+        "\033\033\033[[OO;;0123456789~ABCDPZ$^@?a\x7f\x01\r"s + "\0\x80\xBF\xC3\xE2\xF0\xF4\xFF"s;
+    std::mt19937 random(437);
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes(random() % 24, ' ');
+        for (char& b : bytes) {
+            b = random() % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        }
+        SCOPED_TRACE(printable(bytes));
+        const Codes codes = decode(bytes);
+        ASSERT_LE(codes.size(), 2 * bytes.size());
+
+        platform::TerminalDecoder decoder;
+        feed_all(decoder, bytes);
+        std::vector<std::uint8_t> out;
+        decoder.flush(out);
+        ASSERT_FALSE(decoder.pending());
+        ASSERT_EQ(feed_all(decoder, "x\033[B"), (Codes{'x', 0, 80}));
+    }
+}
+
+// Without ESC and below 128 every byte is one key by itself.
+TEST(TerminalKeys, RandomAsciiMapsByteForByte) {
+    std::mt19937 random(13);
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes;
+        Codes expected;
+        for (int i = 0; i < 32; ++i) {
+            const auto b = static_cast<std::uint8_t>(random() % 128);
+            if (b == 27) continue;
+            bytes += static_cast<char>(b);
+            if (b == 0) {
+                expected.insert(expected.end(), {0, 3});
+            } else {
+                expected.push_back(b == 127 ? 8 : b);
+            }
+        }
+        ASSERT_EQ(decode(bytes), expected) << printable(bytes);
+    }
+}
+
+} // namespace
