@@ -114,7 +114,7 @@ def parse_xwd(data):
     header = struct.unpack(">25I", data[:100])
     header_size, _, _, depth, width, height = header[0:6]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    red_mask, green_mask, blue_mask = header[15], header[16], header[17]
+    red_mask, green_mask, blue_mask = header[14], header[15], header[16]
     ncolors = header[19]
     if bits_per_pixel != 32:
         raise ValueError(f"unexpected XWD pixel size {bits_per_pixel} (depth {depth})")
@@ -131,3 +131,51 @@ def parse_xwd(data):
         values = struct.unpack_from(f"{fmt}{width}I", data, start)
         rows.append([((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs) for v in values])
     return width, height, rows
+
+
+EGA_PALETTE = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+               (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+               (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+               (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+PAGE_WIDTH, PAGE_HEIGHT = 640, 350
+
+
+def letterbox(width, height):
+    """The largest 4:3 rectangle centred in width x height: (x, y, w, h)."""
+    if width * 3 <= height * 4:
+        w, h = width, width * 3 // 4
+    else:
+        w, h = height * 4 // 3, height
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def page_from_capture(width, height, rows):
+    """The page the window shows, read at each page pixel's centre: 640 x 350 colour indices
+    (255 where the window's colour is none of the 16)."""
+    x0, y0, w, h = letterbox(width, height)
+    index = {rgb: n for n, rgb in enumerate(EGA_PALETTE)}
+    columns = [x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)]
+    out = bytearray(PAGE_WIDTH * PAGE_HEIGHT)
+    for py in range(PAGE_HEIGHT):
+        row = rows[y0 + (2 * py + 1) * h // (2 * PAGE_HEIGHT)]
+        base = py * PAGE_WIDTH
+        for px, wx in enumerate(columns):
+            out[base + px] = index.get(row[wx], 255)
+    return bytes(out)
+
+
+def replay(codes):
+    """The visual page after the start-up and the key codes `codes`, drawn in memory."""
+    done = subprocess.run([os.environ.get("ZIZE_REPLAY", "build/release/tests/zize_replay")], input=bytes(codes),
+                          capture_output=True, check=True)
+    return done.stdout
+
+
+def describe_difference(got, want):
+    """Where two pages differ, for a failure message."""
+    diffs = [n for n in range(len(want)) if got[n] != want[n]]
+    if not diffs:
+        return "same"
+    n = diffs[0]
+    return (f"{len(diffs)} pixels differ, the first at ({n % PAGE_WIDTH}, {n // PAGE_WIDTH}): "
+            f"{got[n]} instead of {want[n]}")

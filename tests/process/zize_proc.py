@@ -84,3 +84,67 @@ class PtyRun:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class TmuxPane:
+    """A shell in a pane of a private tmux server, 100 x 30, for running zize as a user does."""
+
+    def __init__(self, env=None, width=100, height=30):
+        self.socket = f"zize-test-{os.getpid()}-{time.monotonic_ns()}"
+        self.env = env
+        self.width, self.height = width, height
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True,
+                              env=self.env).stdout
+
+    def __enter__(self):
+        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(self.width),
+                        "-y", str(self.height), "sh"], check=True, env=self.env)
+        self.tmux("set-option", "-g", "status", "off")
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+    def type(self, text):
+        """Types `text` literally, as keys."""
+        # tmux takes an argument ending in a semicolon as the end of its command, unless escaped.
+        self.tmux("send-keys", "-l", text[:-1] + "\\;" if text.endswith(";") else text)
+
+    def keys(self, *names):
+        """Presses tmux-named keys (Enter, F1, Escape, C-c, ...)."""
+        self.tmux("send-keys", *names)
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p").split("\n")[: self.height]
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "#{cursor_x},#{cursor_y}").strip().split(",")
+        return int(x), int(y)
+
+    def wait_for(self, predicate, seconds=10):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if predicate(self.screen()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def run(self, command):
+        """Starts `command` at the shell prompt; afterwards the shell prints 'status=N'."""
+        self.type(f"clear; {command}; echo status=$?")
+        self.keys("Enter")
+
+    def status(self, seconds=10):
+        """The exit status printed after the command ends, or None when it does not end in time."""
+        found = []
+
+        def ended(lines):
+            for line in lines:
+                if "status=" in line and not line.startswith("$ clear"):
+                    found.append(int(line.rsplit("status=", 1)[1].split()[0]))
+                    return True
+            return False
+
+        return found[0] if self.wait_for(ended, seconds) else None

@@ -1,0 +1,101 @@
+"""The title screen in a real terminal: its text where it belongs, and the keys that leave it."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import xsession  # noqa: E402
+from zize_proc import BIN, TmuxPane, no_display_env  # noqa: E402
+
+PROMPT = "Press any key to enter the program. F1 for help within the program."
+SCREEN = ["",
+          " " * 33 + "R U V A",
+          " " * 24 + "Version 7.4.0100  July 13,1996",
+          "",
+          "",
+          "Syntax: Zize [options]",
+          PROMPT]
+FAILURE = "BGI Error: Graphics not initialized (use 'initgraph')"
+
+
+def title_shown(lines):
+    return lines[:7] == SCREEN
+
+
+@unittest.skipIf(xsession.missing_tools("tmux"), "tmux is not installed")
+class TitleScreen(unittest.TestCase):
+    def start(self, pane, args=""):
+        pane.run(f"{BIN} {args}")
+        self.assertTrue(pane.wait_for(title_shown), "\n".join(pane.screen()))
+
+    def test_text_and_cursor_before_any_key(self):
+        with TmuxPane(env=no_display_env()) as pane:
+            self.start(pane)
+            self.assertEqual(pane.cursor(), (len(PROMPT), 6))
+            self.assertEqual(pane.screen()[7:], [""] * (pane.height - 7))
+
+    def test_keys_that_leave_it(self):
+        # With no display, leaving the title screen shows at once as the graphics failure below it.
+        cases = [
+            ("one ordinary key leaves it up, a second leaves it", [("type", "x"), ("type", "y")], 1),
+            ("F1 leaves it at once", [("keys", "F1")], 0),
+            ("a cursor key leaves it at once", [("keys", "Up")], 0),
+            ("Enter twice", [("keys", "Enter"), ("keys", "Enter")], 1),
+        ]
+        for what, presses, presses_that_stay in cases:
+            with self.subTest(what), TmuxPane(env=no_display_env()) as pane:
+                self.start(pane)
+                for n, (how, key) in enumerate(presses):
+                    getattr(pane, how)(key)
+                    if n < presses_that_stay:
+                        self.assertFalse(pane.wait_for(lambda lines: FAILURE in lines, seconds=0.7),
+                                         "left after too few keys")
+                        self.assertTrue(title_shown(pane.screen()))
+                self.assertEqual(pane.status(), 255)
+                lines = pane.screen()
+                self.assertEqual(lines[:7], SCREEN)
+                self.assertEqual(lines[7], FAILURE, "the failure follows on the lines below the prompt")
+
+    def test_arguments(self):
+        cases = [("map", True), ("map -x", True), ("-x", False), ("- map", False)]
+        for args, shows_title in cases:
+            with self.subTest(args), TmuxPane(env=no_display_env()) as pane:
+                pane.run(f"{BIN} {args}")
+                if shows_title:
+                    self.assertTrue(pane.wait_for(title_shown), "\n".join(pane.screen()))
+                    pane.keys("F1")
+                    self.assertEqual(pane.status(), 255)
+                else:
+                    self.assertEqual(pane.status(), 2)
+                    self.assertEqual(pane.screen()[0], "An invalid option was selected...status=2")
+
+
+@unittest.skipIf(xsession.missing_tools("tmux", "Xvfb", "xdotool", "xwd", "xdpyinfo"),
+                 "tmux, Xvfb, xdotool, xwd or xdpyinfo is not installed")
+class TypeAhead(unittest.TestCase):
+    def test_keys_beyond_the_two_reach_the_key_loop_in_order(self):
+        cases = [
+            ("ordinary keys", lambda pane: pane.type("ab++6;"), b"++6;"),
+            ("an ordinary key then F1: F1's second code is the first the loop reads", lambda pane: (
+                pane.type("a"), pane.keys("F1")), b";"),
+        ]
+        for what, typing, codes in cases:
+            with self.subTest(what), xsession.Xvfb() as x, TmuxPane(env=x.env()) as pane:
+                pane.run(f"{BIN}")
+                self.assertTrue(pane.wait_for(title_shown))
+                typing(pane)
+                window = x.find_window()
+                self.assertIsNotNone(window, "no window opened")
+                want = xsession.replay(codes)
+                got = None
+                for _ in range(100):
+                    got = xsession.page_from_capture(*x.capture(window))
+                    if got == want:
+                        break
+                self.assertEqual(xsession.describe_difference(got, want), "same")
+                x.type_keys(window, "Escape")
+                self.assertEqual(pane.status(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
