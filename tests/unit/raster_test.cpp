@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -217,19 +216,27 @@ TEST(RasterLine, HandCases) {
     }
 }
 
-TEST(RasterLine, LongLinesCostOnlyTheirVisiblePart) {
-    // Lines 2^24 pixels long with a few hundred of them inside the viewport. Stepping along the
-    // whole length would take many seconds for these; the visible part takes well under one.
+TEST(RasterLine, LongLinesLightOnlyTheirVisiblePart) {
+    // Lines 2^24 pixels long crossing the viewport: a walk along the whole length would take
+    // minutes for these; the benchmarks measure the cost, this checks what is lit.
     auto page = std::make_unique<Page>();
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> slope(-1 << 23, 1 << 23);
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i) {
         const int rise = slope(rng);
+        page->pixels.fill(0);
         draw_line(*page, kViewport, 315 - (1 << 23), 175 - rise, 315 + (1 << 23), 175 + rise, kInk);
+        int lit = 0;
+        for (int y = 0; y < kPageHeight; ++y)
+            for (int x = 0; x < kPageWidth; ++x)
+                if (page->get(x, y) == kInk) {
+                    ++lit;
+                    ASSERT_TRUE(kViewport.contains(x, y));
+                }
+        // The line is x-major, so it lights at most one pixel per column of the viewport.
+        EXPECT_LE(lit, kViewport.right - kViewport.left + 1);
+        EXPECT_GE(lit, 1) << "it passes through the centre";
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
 }
 
 TEST(RasterLine, MatchesReferenceAndStaysInsideClip) {
