@@ -1,10 +1,11 @@
 #include "window.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-#include "present.h"
+#include "screenshot.h"
 
 namespace platform {
 
@@ -23,6 +24,19 @@ bool env_set(const char* name) {
 
 bool driver_is_fake(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+constexpr int kIconSize = 64;
+
+SDL_Texture* create_texture(SDL_Renderer* renderer, int access, int width, int height, SDL_ScaleMode mode) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+    if (texture) SDL_SetTextureScaleMode(texture, mode);
+    return texture;
+}
+
+SDL_Texture* create_page_texture(SDL_Renderer* renderer) {
+    return create_texture(renderer, SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight,
+                          SDL_ScaleModeNearest);
 }
 
 } // namespace
@@ -46,12 +60,13 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
         SDL_Quit();
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow("Zize", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Rect usable{0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const Size size = initial_window_size(usable.w, usable.h);
+    SDL_Window* window = SDL_CreateWindow("Zize", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                          size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight)
-                                    : nullptr;
+    Texture texture(renderer ? create_page_texture(renderer) : nullptr);
     if (texture == nullptr) {
         reason = SDL_GetError();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -66,14 +81,20 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
         wake_event_type = registered_wake_type;
     }
     SDL_StartTextInput();
-    return std::unique_ptr<Window>(new Window(device, window, renderer, texture));
+    return std::unique_ptr<Window>(new Window(device, window, renderer, std::move(texture)));
 }
 
-Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-    : device_(device), window_(window), renderer_(renderer), texture_(texture) {
+Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, Texture page)
+    : device_(device), window_(window), renderer_(renderer), page_(std::move(page)) {
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         refresh_ms_ = static_cast<std::uint64_t>(1000 / mode.refresh_rate);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        max_texture_width_ = info.max_texture_width;
+        max_texture_height_ = info.max_texture_height;
+    }
+    render_targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
 }
 
 Window::~Window() {
@@ -81,13 +102,16 @@ Window::~Window() {
         std::lock_guard<std::mutex> hold(wake_lock);
         wake_event_type = 0;
     }
-    SDL_DestroyTexture(texture_);
+    scaled_.reset();
+    page_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
 void Window::refresh(bool now) {
+    // The icon is the first picture the program waits on, the picture it starts with.
+    if (now && !icon_set_) set_icon();
     if (shown_generation_ == device_.visual_generation() && !exposed_) return;
     if (!now && SDL_GetTicks64() - last_show_ms_ < refresh_ms_) return;
     show();
@@ -96,22 +120,55 @@ void Window::refresh(bool now) {
 void Window::show() {
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    if (SDL_LockTexture(page_.get(), nullptr, &pixels, &pitch) == 0) {
         page_to_argb(device_.visual(), pixels, pitch);
-        SDL_UnlockTexture(texture_);
+        SDL_UnlockTexture(page_.get());
     }
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Placement place = letterbox(width, height);
-    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    if (width != planned_width_ || height != planned_height_) {
+        plan_ = plan_scaling(width, height, max_texture_width_, max_texture_height_);
+        planned_width_ = width;
+        planned_height_ = height;
+    }
+    SDL_Texture* source = page_.get();
+    if (SDL_Texture* scaled = plan_.smooth && render_targets_ ? scaled_texture() : nullptr) {
+        SDL_SetRenderTarget(renderer_, scaled);
+        SDL_RenderCopy(renderer_, page_.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        source = scaled;
+    }
+    const SDL_Rect target{plan_.target.x, plan_.target.y, plan_.target.width, plan_.target.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
     SDL_RenderPresent(renderer_);
     shown_generation_ = device_.visual_generation();
     exposed_ = false;
     last_show_ms_ = SDL_GetTicks64();
+}
+
+SDL_Texture* Window::scaled_texture() {
+    const int width = kPageWidth * plan_.factor_x;
+    const int height = kPageHeight * plan_.factor_y;
+    if (scaled_ && width == scaled_width_ && height == scaled_height_) return scaled_.get();
+    scaled_.reset(create_texture(renderer_, SDL_TEXTUREACCESS_TARGET, width, height, SDL_ScaleModeLinear));
+    scaled_width_ = width;
+    scaled_height_ = height;
+    // Without it the page is scaled by nearest neighbour alone, sampled rightly all the same.
+    return scaled_.get();
+}
+
+void Window::set_icon() {
+    std::vector<std::uint32_t> icon = draw_icon(device_.visual(), kIconSize);
+    if (icon.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), kIconSize, kIconSize, 32,
+                                                              kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    icon_set_ = true;
 }
 
 void Window::handle_events(int timeout_ms, std::vector<std::uint8_t>& codes) {
@@ -129,7 +186,9 @@ void Window::handle_events(int timeout_ms, std::vector<std::uint8_t>& codes) {
 
 void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
     switch (event.type) {
-    case SDL_KEYDOWN: keys_.key_down(event.key.keysym, codes); break;
+    case SDL_KEYDOWN:
+        if (!window_key(event.key)) keys_.key_down(event.key.keysym, codes);
+        break;
     case SDL_TEXTINPUT: keys_.text_input(event.text.text, codes); break;
     // Closing the window (SDL reports it as quitting once the last window goes) is ESC.
     case SDL_QUIT: codes.push_back(27); break;
@@ -141,8 +200,41 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
         default: break;
         }
         break;
+    // What a render target held may be gone; it is drawn again with every frame.
+    case SDL_RENDER_TARGETS_RESET: exposed_ = true; break;
+    case SDL_RENDER_DEVICE_RESET:
+        scaled_.reset();
+        page_.reset(create_page_texture(renderer_));
+        exposed_ = true;
+        break;
     default: break;
     }
+}
+
+bool Window::window_key(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const Uint16 mod = key.keysym.mod;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (enter && (mod & KMOD_ALT) && !(mod & KMOD_CTRL)) {
+        if (!key.repeat) toggle_fullscreen();
+        return true;
+    }
+    if (code == SDL_SCANCODE_PRINTSCREEN) {
+        if (!key.repeat) save_screen();
+        return true;
+    }
+    return false;
+}
+
+void Window::toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    exposed_ = true;
+}
+
+void Window::save_screen() const {
+    const Saved saved = save_screenshot(device_.visual(), ".");
+    if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
 }
 
 void Window::wake() {

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "graphics_device.h"
+#include "present.h"
 #include "window_keys.h"
 
 namespace platform {
 
+// Keys the window keeps for itself, which reach the program as no key code: Alt+Enter switches
+// between the window and the whole screen, and Print Screen saves the visual page as a PNG file
+// in the current directory.
 class Window {
   public:
     // Opens the window on the user's display, or returns nullptr with the reason. A display SDL
@@ -35,17 +39,38 @@ class Window {
     static void wake();
 
   private:
-    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    };
+    using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, Texture page);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
+    bool window_key(const SDL_KeyboardEvent& key);
+    void toggle_fullscreen();
+    void save_screen() const;
+    void set_icon();
     void show();
+    SDL_Texture* scaled_texture();
 
     const GraphicsDevice& device_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    SDL_Texture* texture_;
+    // The page as it is, and the page each pixel repeated by the plan's factors.
+    Texture page_;
+    Texture scaled_;
+    int scaled_width_ = 0;
+    int scaled_height_ = 0;
+    ScalePlan plan_;
+    int planned_width_ = -1;
+    int planned_height_ = -1;
+    int max_texture_width_ = 0;
+    int max_texture_height_ = 0;
+    bool render_targets_ = false;
     WindowKeys keys_;
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool exposed_ = true;
+    bool icon_set_ = false;
     std::uint64_t last_show_ms_ = 0;
     std::uint64_t refresh_ms_ = 16;
 };

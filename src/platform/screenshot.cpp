@@ -1,0 +1,124 @@
+#include "screenshot.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "present.h"
+
+namespace platform {
+
+static_assert(kPixelsPerUnitX * kScreenAspectX * kPageHeight == kPixelsPerUnitY * kScreenAspectY * kPageWidth,
+              "the pixels per unit must give the page's pixels their shape on the 4:3 screen");
+
+namespace {
+
+constexpr int kLastNumber = 999;
+
+void append(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void no_flush(png_structp) {}
+
+// libpng's own messages would go to standard error; a failure is reported by the caller.
+void quiet(png_structp, png_const_charp) {}
+
+[[noreturn]] void fail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// Writes all of `bytes`; false with errno set when the file takes no more.
+bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            if (wrote == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+std::string failure(const std::string& name, int error) {
+    return "cannot save the screen as " + name + ": " + std::strerror(error);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encode_png(const Page& page) {
+    // Two pixels a byte, the left one in the high nibble.
+    constexpr int row_bytes = kPageWidth / 2;
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * kPageHeight);
+    std::vector<png_bytep> rows(kPageHeight);
+    for (int y = 0; y < kPageHeight; ++y) {
+        std::uint8_t* row = &packed[static_cast<std::size_t>(y) * row_bytes];
+        rows[static_cast<std::size_t>(y)] = row;
+        for (int x = 0; x < kPageWidth; x += 2)
+            row[x / 2] = static_cast<std::uint8_t>(((page.get(x, y) & 15) << 4) | (page.get(x + 1, y) & 15));
+    }
+    std::array<png_color, 16> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
+        palette[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
+        palette[i].blue = static_cast<png_byte>(kEgaPalette[i]);
+    }
+    std::vector<std::uint8_t> out;
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
+    if (png == nullptr) return {};
+    png_infop info = png_create_info_struct(png);
+    // Everything the encoder touches exists before this point, so a jump back skips no destructor.
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, append, no_flush);
+    png_set_IHDR(png, info, kPageWidth, kPageHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Saved save_screenshot(const Page& page, const std::string& directory) {
+    const std::vector<std::uint8_t> bytes = encode_png(page);
+    for (int number = 1; number <= kLastNumber; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "zize-%03d.png", number);
+        const std::string path = directory == "." ? std::string(name) : directory + "/" + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return {"", failure(path, errno)};
+        if (bytes.empty()) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            return {"", failure(path, ENOMEM)};
+        }
+        bool written = write_all(fd, bytes);
+        int error = errno;
+        if (::close(fd) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+        if (written) return {path, ""};
+        ::unlink(path.c_str());
+        return {"", failure(path, error)};
+    }
+    return {"", "cannot save the screen: every name from zize-001.png to zize-999.png is taken"};
+}
+
+} // namespace platform
