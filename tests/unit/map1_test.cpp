@@ -1,5 +1,6 @@
-// The built-in picture map1, decoded here on its own: its stated figures, and that it is a map of
-// closed coastlines that neither touch nor lie inside one another.
+// The built-in picture map1, decoded here on its own: its runs, counts, extents and the words it
+// must begin and end with, and that it is a map of closed coastlines that neither touch nor lie
+// inside one another.
 
 #include <gtest/gtest.h>
 
@@ -308,10 +309,9 @@ const Figure figures[] = {
     {"end point", "(6, -15)", [](const Decoded& d) { return text(d.steps.back().to); }},
 };
 
-TEST(Map1, EveryStatedFigureHolds) {
+TEST(Map1, DecodesToItsRunsCountsAndExtents) {
     const Decoded d = decoded_map1();
-    ASSERT_EQ(std::size(map1), 979u);
-    ASSERT_EQ(map1_words, 979);
+    ASSERT_EQ(std::size(map1), 979u) << "words";
     for (const Figure& f : figures)
         EXPECT_EQ(f.found(d), f.expected) << f.name;
 
@@ -358,10 +358,10 @@ TEST(Map1, EveryStatedFigureHolds) {
 }
 
 // Every run of line steps between two moves, or between a move or marker and the end of its
-// colour run, is one coastline and ends where it began. The fixed words force no exception: the
-// first 22 line steps (the start of the northern island's coast) and the seven before the last
-// move (the end of a two-cell islet's coast) are parts of closed coastlines, and the two pen-still
-// words 204 and 205 move nothing.
+// colour run, is one coastline and ends where it began. None is left open, not even the two whose
+// words are fixed in part: the coast the picture starts with (its first 22 line steps) and the
+// islet drawn by the seven line steps before the last move both close; the pen-still words 204
+// and 205 move nothing.
 TEST(Map1Coastlines, EveryStretchOfLineStepsEndsWhereItBegan) {
     const std::vector<Stretch> coasts = stretches(decoded_map1().runs);
     ASSERT_FALSE(coasts.empty());
@@ -386,29 +386,30 @@ TEST(Map1Coastlines, ClashCheckFindsTouchingCrossingAndNestedCoasts) {
     auto square = [&](int side) {
         return std::vector<int>{line(side, 2), line(side, 8), line(side, 1), line(side, 4)};
     };
-    auto picture = [&](int dx, int dy, int inner) {
+    // A square of side 4 from (0, 0), then one of side 2 from (dx, dy).
+    auto clashes_of = [&](int dx, int dy) {
         std::vector<int> words{marker, 15};
         for (int w : square(4))
             words.push_back(w);
         words.push_back(move(dx, 2));
         words.push_back(move(dy, 8));
-        for (int w : square(inner))
+        for (int w : square(2))
             words.push_back(w);
         return clashes(stretches(decode(words)));
     };
     struct Case {
         const char* what;
-        int dx, dy, side;
+        int dx, dy;
         bool clash;
     };
     const Case cases[] = {
-        {"apart", 6, 1, 2, false},
-        {"corner to corner", 4, 4, 2, true},
-        {"crossing", 3, 1, 2, true},
-        {"one inside the other", 1, 1, 2, true},
+        {"apart", 6, 1, false},
+        {"corner to corner", 4, 4, true},
+        {"crossing", 3, 1, true},
+        {"one inside the other", 1, 1, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(!picture(c.dx, c.dy, c.side).empty(), c.clash) << c.what;
+        EXPECT_EQ(!clashes_of(c.dx, c.dy).empty(), c.clash) << c.what;
 }
 
 } // namespace

@@ -18,7 +18,6 @@ straight stretches so that all of those hold, by a search with a fixed seed, so 
 source always gives the same words.
 """
 
-import math
 import struct
 import sys
 import zlib
@@ -315,8 +314,9 @@ class Rng:
         self.state = (self.state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
         return (self.state >> 33) % n
 
-    def chance(self, p):
-        return self.below(1 << 24) < p * (1 << 24)
+    def odds(self, bits):
+        """True with chance 1 in 2**bits."""
+        return self.below(1 << min(bits, 60)) == 0
 
 
 def budget(src, plan):
@@ -404,53 +404,59 @@ def split_stretches(src, plan):
 
     rng = Rng(1)
     where = []
+    members = [[] for _ in free]
     cost = sum(join_run.values()) + sum(join_head.values())
-    for n in parts:
+    for p, n in enumerate(parts):
         k = fits[n][rng.below(len(fits[n]))]
         cost += change(k, n, 1)
         apply(k, n, 1)
         where.append(k)
-    temperature = 2.0
+        members[k].append(p)
+
+    def relocate(p, b):
+        members[where[p]].remove(p)
+        members[b].append(p)
+        where[p] = b
+
+    # Each try takes a part to another stretch that it fits, swapping it with a part there now
+    # and then. A try that makes the cost d worse is kept with chance 1 in 2**(d * coolness):
+    # integers only, so that the search goes the same way on every machine. The search cools
+    # down step by step, and warms up again when it has cooled without reaching zero.
+    coolness = 1
     for step in range(1, 3000001):
         if not cost:
             break
-        if step % 20000 == 0:
-            temperature = max(0.05, temperature * 0.9)
+        if step % 40000 == 0:
+            coolness = coolness + 1 if coolness < 8 else 1
         p = rng.below(len(parts))
         n, a = parts[p], where[p]
-        if rng.below(3):  # move one part to another stretch
-            b = fits[n][rng.below(len(fits[n]))]
-            if b == a:
-                continue
-            delta = change(a, n, -1)
-            apply(a, n, -1)
-            delta += change(b, n, 1)
-            if delta <= 0 or rng.chance(math.exp(-delta / temperature)):
-                apply(b, n, 1)
-                where[p] = b
-                cost += delta
-            else:
-                apply(a, n, 1)
-        else:  # swap two parts of different lengths
-            q = rng.below(len(parts))
-            m, b = parts[q], where[q]
-            if m == n or a == b:
-                continue
-            delta = change(a, n, -1)
-            apply(a, n, -1)
+        b = fits[n][rng.below(len(fits[n]))]
+        if b == a:
+            continue
+        q = members[b][rng.below(len(members[b]))] if members[b] and rng.below(2) else None
+        if q is not None and parts[q] == n:
+            continue
+        delta = change(a, n, -1)
+        apply(a, n, -1)
+        if q is not None:
+            m = parts[q]
             delta += change(b, m, -1)
             apply(b, m, -1)
             delta += change(a, m, 1)
             apply(a, m, 1)
-            delta += change(b, n, 1)
-            if delta <= 0 or rng.chance(math.exp(-delta / temperature)):
-                apply(b, n, 1)
-                where[p], where[q] = b, a
-                cost += delta
-            else:
+        delta += change(b, n, 1)
+        apply(b, n, 1)
+        if delta <= 0 or rng.odds(delta * coolness):
+            relocate(p, b)
+            if q is not None:
+                relocate(q, a)
+            cost += delta
+        else:
+            apply(b, n, -1)
+            if q is not None:
                 apply(a, m, -1)
                 apply(b, m, 1)
-                apply(a, n, 1)
+            apply(a, n, 1)
     if cost:
         off = [f"run {k} {got_run[k] - join_run[k]:+}" for k in join_run if got_run[k] != join_run[k]]
         off += [f"heading {h} {got_head[h] - join_head[h]:+}" for h in join_head if got_head[h] != join_head[h]]
