@@ -5,7 +5,8 @@
 
 // clang-format off
 extern const std::int16_t map1[979] = {
-    // run 1 (A), words 0-152: colour 15, 149 line steps, 2 move steps
+    // run 1 (A): the northern island and its islet
+    // words 0-152, colour 15, 149 line steps, 2 move steps
     -99, 15, 18, 24, 34, 24, 34, 24, 18, 20, 18, 20, 18, 24, 18, 24,
     17, 24, 17, 40, 18, 24, 17, 40, 34, 20, 18, 20, 18, 20, 18, 18,
     20, 50, 24, 18, 24, 18, 24, 18, 24, 18, 40, 17, 40, 17, 40, 17,
@@ -16,31 +17,38 @@ extern const std::int16_t map1[979] = {
     17, 52, 18, 36, 17, 52, 18, 36, 18, 36, 17, 52, 20, 17, 68, 18,
     20, 20, 17, 68, 34, 36, 18, 20, 20, 34, 36, 34, 20, 34, 20, 18,
     20, -520, -78, 34, 56, 17, 20, 17, 36,
-    // run 2 (B), words 153-185: colour 1, 29 line steps, 2 move steps
+    // run 2 (B): the island at the mouth of the southern bay
+    // words 153-185, colour 1, 29 line steps, 2 move steps
     -99, 1, -159, -40, 34, 24, 34, 24, 18, 18, 24, 18, 40, 24, 17, 24,
     18, 24, 17, 24, 17, 24, 17, 17, 36, 17, 52, 20, 17, 20, 20, 17,
     36,
-    // run 3 (C), words 186-237: colour 2, 38 line steps, 12 move steps
+    // run 3 (C): the islets of the southern bay
+    // words 186-237, colour 2, 38 line steps, 12 move steps
     -99, 2, -140, -254, 20, 18, 18, 24, 33, -175, -8, 20, 50, 24, 33, 17,
     -238, -40, 29, 14, 20, 18, 18, 24, 33, -303, -8, 36, 18, 24, 18, 24,
     17, 17, -110, -56, 34, 56, 17, 36, 17, 20, -78, 20, 50, 24, 49, -190,
     20, 34, 24, 33,
-    // run 4 (D), words 238-263: colour 14, 22 line steps, 2 move steps
+    // run 4 (D): the hooked island in the east
+    // words 238-263, colour 14, 22 line steps, 2 move steps
     -99, 14, -14, -88, 66, 24, 66, 24, 34, 120, 17, 24, 24, 17, 20, 17,
     52, 20, 17, 20, 17, 20, 65, 20, 17, 52,
-    // run 5 (E), words 264-319: colour 3, 50 line steps, 4 move steps
+    // run 5 (E): the island with the long arm, and the islet in its bay
+    // words 264-319, colour 3, 50 line steps, 4 move steps
     -99, 3, -79, -56, 40, 17, 20, 17, 20, 34, -79, -95, 17, 20, 20, 34,
     20, 18, 20, 34, 18, 20, 50, 18, 24, 18, 20, 50, 40, 18, 136, 88,
     33, 20, 18, 20, 17, 20, 18, 20, 17, 20, 18, 20, 17, 36, 18, 20,
     17, 36, 113, 20, 17, 24, 65, 24,
-    // run 6 (F), words 320-363: colour 4, 40 line steps, 2 move steps
+    // run 6 (F): the island in the hook
+    // words 320-363, colour 4, 40 line steps, 2 move steps
     -99, 4, -254, -24, 18, 18, 24, 34, 24, 18, 24, 18, 40, 17, 24, 18,
     24, 24, 17, 24, 17, 24, 18, 24, 17, 24, 33, 20, 20, 17, 20, 20,
     18, 20, 17, 20, 20, 17, 20, 18, 20, 17, 36, 20,
-    // run 7 (G), words 364-388: colour 5, 18 line steps, 5 move steps
+    // run 7 (G): three islets by the hook
+    // words 364-388, colour 5, 18 line steps, 5 move steps
     -99, 5, -174, -136, 18, 18, 24, 24, 17, 17, 20, 20, -15, -40, 24, 24,
     17, 36, 18, -47, 40, 17, 20, 20, 18,
-    // run 8 (H), words 389-559: colour 6, 166 line steps, 3 move steps
+    // run 8 (H): the big south-eastern island and its northern islet
+    // words 389-559, colour 6, 166 line steps, 3 move steps
     -99, 6, -62, -24, 34, 20, 20, 18, 20, 18, 18, 88, 17, 40, 17, 24,
     18, 24, 18, 40, 17, 24, 33, 24, 49, 24, 17, 17, 24, 18, 24, 18,
     24, 34, 18, 24, 50, 24, 17, 24, 18, 24, 33, 24, 17, 24, 17, 24,
@@ -52,21 +60,26 @@ extern const std::int16_t map1[979] = {
     20, 20, 18, 20, 18, 24, 34, 24, 50, 18, 24, 18, 20, 20, 18, 20,
     50, 24, 18, 52, 18, 20, 18, 20, 50, 18, 24, 18, 18, 24, 18, 18,
     20, 18, 20, 50, 20, -239, 34, 24, 17, 17, 20,
-    // run 9 (I), words 560-590: colour 7, 26 line steps, 3 move steps
+    // run 9 (I): the island below the arm, and its islet
+    // words 560-590, colour 7, 26 line steps, 3 move steps
     -99, 7, -156, -31, 56, 24, 18, 24, 50, 24, 24, 17, 24, 17, 17, 20,
     17, 20, 17, 20, 17, 84, 34, -200, 20, 18, 18, 40, 17, 20, 17,
-    // run 10 (J), words 591-630: colour 9, 35 line steps, 3 move steps
+    // run 10 (J): the island below the middle island
+    // words 591-630, colour 9, 35 line steps, 3 move steps
     -99, 9, -47, -63, -124, 34, 68, 18, 18, 56, 56, 18, 24, 18, 24, 18,
     24, 17, 24, 17, 24, 17, 24, 24, 17, 24, 17, 17, 20, 17, 20, 17,
     36, 20, 20, 20, 20, 20, 18, 20,
-    // run 11 (K), words 631-657: colour 10, 24 line steps, 1 move steps
+    // run 11 (K): the middle island
+    // words 631-657, colour 10, 24 line steps, 1 move step
     -99, 10, -28, 24, 33, 20, 17, 20, 17, 100, 18, 18, 20, 18, 18, 20,
     66, 24, 18, 56, 33, 40, 17, 17, 40, 24, 17,
-    // run 12 (L), words 658-690: colour 11, 26 line steps, 5 move steps
+    // run 12 (L): three islets west of the middle island
+    // words 658-690, colour 11, 26 line steps, 5 move steps
     -99, 11, -95, -124, 24, 49, 20, 50, -143, -8, 52, 18, 40, 24, 17, -47,
     17, 36, 17, 20, 20, 18, 20, 34, 24, 24, 18, 40, 17, 24, 24, 17,
     20,
-    // run 13 (M), words 691-806: colour 12, 103 line steps, 11 move steps
+    // run 13 (M): the long south-western island and its islets
+    // words 691-806, colour 12, 103 line steps, 11 move steps
     -99, 12, -504, 17, 20, 20, 18, 40, -191, -156, 34, 18, 24, 49, 20, -174,
     -124, 18, 40, 24, 17, 52, -110, -92, 18, 18, 24, 17, 17, 20, -287, 18,
     18, 24, 17, 24, 17, 36, -175, -120, -136, 20, 20, 34, 20, 34, 36, 34,
@@ -75,9 +88,11 @@ extern const std::int16_t map1[979] = {
     33, 24, 17, 17, 24, 24, 33, 24, 17, 24, 17, 17, 17, 24, 24, 17,
     24, 33, 40, 17, 17, 17, 24, 24, 33, 24, 17, 17, 40, 33, 24, 33,
     40, 49, 24, 65,
-    // run 14 (N), words 807-814: colour 6, 4 line steps, 2 move steps
+    // run 14 (N): a rock in the big island's western bay
+    // words 807-814, colour 6, 4 line steps, 2 move steps
     -99, 6, -670, -72, 18, 24, 17, 20,
-    // run 15 (O), words 815-914: colour 13, 80 line steps, 18 move steps
+    // run 15 (O): the chain of islets in the south
+    // words 815-914, colour 13, 80 line steps, 18 move steps
     -99, 13, -79, -24, -24, 50, 24, 17, 24, 49, 20, 18, 20, -271, 50, 40,
     17, 24, 17, 20, 20, 17, 20, -78, -94, -8, 34, 24, 18, 24, 24, 33,
     20, 17, 36, -79, -8, 50, 24, 17, 24, 17, 17, 36, -142, -24, 34, 24,
@@ -85,10 +100,12 @@ extern const std::int16_t map1[979] = {
     18, 20, -126, -24, 50, 24, 17, 40, 17, 20, 17, 36, -63, -8, 18, 18,
     24, 18, 40, 33, 20, 17, 36, -95, -56, 24, 17, 20, 20, 20, 34, 24,
     18, 24, 17, 17,
-    // run 16 (P), words 915-932: colour 6, 12 line steps, 4 move steps
+    // run 16 (P): three rocks
+    // words 915-932, colour 6, 12 line steps, 4 move steps
     -99, 6, -558, 20, 34, 24, 33, -94, 20, 18, 24, 17, -111, -588, 17, 20,
     18, 24,
-    // run 17 (Q), words 933-978: colour 15, 32 line steps, 12 move steps
+    // run 17 (Q): the chain of islets in the north
+    // words 933-978, colour 15, 32 line steps, 12 move steps
     -99, 15, -924, -271, 20, 49, 24, 50, -15, -28, -28, 34, 20, 33, 24, -63,
     -12, 18, 24, 18, 36, 17, 17, 24, -46, -44, 18, 18, 20, 33, 24, -62,
     -28, 18, 20, 18, 20, 17, 24, 17, 24, -44, 20, 17, 24, 18,
