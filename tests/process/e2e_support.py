@@ -200,37 +200,7 @@ class Pane:
 
 # The X server, the window and its pixels.
 
-class Xvfb(xsession.Xvfb):
-    """xsession's private Xvfb, but on a display number the server picks itself (-displayfd): it
-    takes the first number whose lock it can create, so tests started side by side (ctest -j) never
-    share a server, as they can when each picks a number that looks free and starts a server there."""
-
-    def start(self):
-        read, write = os.pipe()
-        try:
-            proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                     f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write,))
-        finally:
-            os.close(write)
-        number = b""
-        try:
-            end = time.monotonic() + 15
-            while not number.endswith(b"\n") and time.monotonic() < end:
-                ready, _, _ = select.select([read], [], [], max(0.0, end - time.monotonic()))
-                chunk = os.read(read, 16) if ready else b""
-                if not chunk:
-                    break
-                number += chunk
-        finally:
-            os.close(read)
-        if not number.strip().isdigit():
-            proc.kill()
-            proc.wait()
-            raise RuntimeError("Xvfb did not start")
-        self.proc, self.display = proc, f":{int(number)}"
-        self._wait_ready()
-        return self
+Xvfb = xsession.Xvfb
 
 
 def capture_page(x, window):
@@ -345,10 +315,10 @@ def request_close(display, window):
         x11.XCloseDisplay(dpy)
 
 
-# What Part 2.1 says of the picture, independent of the program's renderer.
+# What is known of the picture, independent of the program's renderer.
 
 # Colour runs of map1: colour, and the extent of its lines (x from, x to, y from, y to) relative to
-# the anchor at magnification 1 (Part 2.1's table).
+# the anchor at magnification 1.
 RUNS = [(15, -10, 20, 0, 41), (1, -5, 2, 36, 46), (2, -4, 22, 26, 39), (14, 21, 31, 42, 53),
         (3, 4, 19, 41, 56), (4, 21, 27, 48, 60), (5, 27, 34, 57, 62), (6, 4, 37, 59, 91),
         (7, 13, 19, 52, 66), (9, 7, 15, 53, 67), (10, 4, 13, 46, 56), (11, -12, 2, 43, 49),
@@ -359,7 +329,7 @@ VIEWPORT = (0, 630, 0, 349)  # x from, x to, y from, y to
 
 
 def picture_faults(page, anchor=HOME):
-    """Where the lit pixels of `page` (the picture at magnification 1) break Part 2.1: outside the
+    """Where the lit pixels of `page` (the picture at magnification 1) break its known figures: outside the
     picture's extent, or in a colour at a place where no run of that colour draws."""
     faults = []
     ax, ay = anchor
@@ -393,7 +363,7 @@ def read_map1():
 
 
 def render_map1(anchor=HOME, mag=1):
-    """The page Show_data draws from the anchor, by Part 2.1's rules, for a picture of axis steps
+    """The page Show_data draws from the anchor, by the stroke rules, for a picture of axis steps
     only (as map1 is): 640 x 350 colour indices."""
     words = read_map1()
     page = bytearray(xsession.PAGE_WIDTH * xsession.PAGE_HEIGHT)

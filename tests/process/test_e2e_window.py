@@ -87,11 +87,11 @@ class Window(unittest.TestCase):
         window = self.open_window(keys=("b",))
 
         page = self.assert_shows(window, [], "the first picture at the home view")
-        self.assertEqual(picture_faults(page), [], "the picture where Part 2.1 puts it, in its runs' colours")
+        self.assertEqual(picture_faults(page), [], "the picture where its runs lie, in their colours")
         extent, colours = lit_extent(page)
         self.assertEqual(extent, (267, 337, 39, 149), "the picture spans x 267 ... 337, y 39 ... 149")
         self.assertEqual(colours, {run[0] for run in RUNS}, "every run's colour is seen")
-        self.assertEqual(page, render_map1(), "the picture as Part 2.1's rules draw map1")
+        self.assertEqual(page, render_map1(), "the picture as the stroke rules draw map1")
 
         self.x.type_keys(window, "Escape")
         self.assert_ended_cleanly(window)

@@ -1,5 +1,6 @@
 """A private X server for tests: Xvfb on a free display number, and what a person sees in it."""
 import os
+import select
 import shutil
 import struct
 import subprocess
@@ -23,23 +24,33 @@ class Xvfb:
         self.display = None
 
     def start(self):
-        for number in range(90, 400):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{self.width}x{self.height}x24",
-                                     "-nolisten", "tcp", "-noreset"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            end = time.monotonic() + 10
-            while time.monotonic() < end and proc.poll() is None:
-                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                    self.proc, self.display = proc, f":{number}"
-                    self._wait_ready()
-                    return self
-                time.sleep(0.05)
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        raise RuntimeError("no X server could be started")
+        # The server picks its display number itself (-displayfd), taking the first whose lock it
+        # can create, so servers started side by side never end up sharing one number.
+        read, write = os.pipe()
+        try:
+            proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                     f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write,))
+        finally:
+            os.close(write)
+        number = b""
+        try:
+            end = time.monotonic() + 15
+            while not number.endswith(b"\n") and time.monotonic() < end:
+                ready, _, _ = select.select([read], [], [], max(0.0, end - time.monotonic()))
+                chunk = os.read(read, 16) if ready else b""
+                if not chunk:
+                    break
+                number += chunk
+        finally:
+            os.close(read)
+        if not number.strip().isdigit():
+            proc.kill()
+            proc.wait()
+            raise RuntimeError("Xvfb did not start")
+        self.proc, self.display = proc, f":{int(number)}"
+        self._wait_ready()
+        return self
 
     def _wait_ready(self):
         end = time.monotonic() + 10
