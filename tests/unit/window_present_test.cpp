@@ -1,0 +1,176 @@
+// The window's picture planned without a window: where the 4:3 picture goes and how it is scaled,
+// the first window size, and the icon drawn from a page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "present.h"
+
+namespace platform {
+namespace {
+
+struct PlanCase {
+    int width, height;
+    Placement target;
+    int factor_x, factor_y;
+};
+
+TEST(ScalePlan, PlacesThePictureAndPicksTheFactors) {
+    const PlanCase cases[] = {
+        // Whole steps across are taken as they are; down, 350 rows never fill 480 or 960 in whole steps.
+        {640, 480, {0, 0, 640, 480}, 1, 5},
+        {1280, 960, {0, 0, 1280, 960}, 2, 3},
+        {1281, 961, {0, 0, 1281, 960}, 3, 3},
+        {1920, 1080, {240, 0, 1440, 1080}, 3, 4}, // a wide screen: bars left and right
+        {1290, 1500, {0, 266, 1290, 967}, 3, 3},  // a tall window: bars above and below
+        {3840, 2160, {480, 0, 2880, 2160}, 5, 7}, // 4K
+    };
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const ScalePlan plan = plan_scaling(c.width, c.height, 16384, 16384);
+        EXPECT_TRUE(plan.smooth);
+        EXPECT_EQ(plan.target.x, c.target.x);
+        EXPECT_EQ(plan.target.y, c.target.y);
+        EXPECT_EQ(plan.target.width, c.target.width);
+        EXPECT_EQ(plan.target.height, c.target.height);
+        EXPECT_EQ(plan.factor_x, c.factor_x);
+        EXPECT_EQ(plan.factor_y, c.factor_y);
+    }
+}
+
+TEST(ScalePlan, FallsBackToNearestNeighbourWhenNoFactorFits) {
+    // Barely larger than the page, only a factor far past the limit would keep samples unmixed.
+    EXPECT_FALSE(plan_scaling(660, 495, 0, 0).smooth);
+    // A small texture limit rules out the factors a 4K screen needs.
+    const ScalePlan limited = plan_scaling(3840, 2160, 2048, 2048);
+    EXPECT_FALSE(limited.smooth);
+    EXPECT_EQ(limited.target.width, 2880);
+    EXPECT_EQ(plan_scaling(0, 0, 0, 0).target.width, 0);
+}
+
+// What a linear step from `factor` texels per page pixel onto `target` window pixels reads at the
+// window pixel that holds each page pixel's centre: the two texels around the sample point, with
+// their weights. Every texel of weight must belong to that page pixel, even when a renderer puts
+// the sample a twentieth of a texel off (the software renderer's fixed point drifts by less).
+void expect_centres_unmixed(int target, int page, int factor) {
+    for (int p = 0; p < page; ++p) {
+        const long window = (2L * p + 1) * target / (2L * page);
+        const double exact = (window + 0.5) * factor * page / target - 0.5; // in texel-centre coordinates
+        const bool identity = factor * page == target;                      // samples at texel centres
+        for (const double at : {exact - 0.05, exact, exact + 0.05}) {
+            if (identity && at != exact) continue;
+            const long first = static_cast<long>(std::floor(at));
+            const double weight_next = at - first;
+            const long lowest = static_cast<long>(p) * factor;
+            const long highest = lowest + factor - 1;
+            if (weight_next < 1.0 - 1e-9) {
+                ASSERT_GE(first, lowest) << "pixel " << p << " of " << page << " onto " << target;
+            }
+            if (weight_next > 1e-9) {
+                ASSERT_LE(first + 1, highest) << "pixel " << p << " of " << page << " onto " << target;
+            }
+        }
+    }
+}
+
+TEST(ScalePlan, EveryPageCentreIsReadFromItsOwnPixelAtAnySize) {
+    int smooth = 0;
+    for (int width = 640; width <= 3000; ++width) {
+        const ScalePlan plan = plan_scaling(width, 4 * width, 16384, 16384); // a tall output: width decides
+        ASSERT_EQ(plan.target.width, width);
+        if (!plan.smooth) continue;
+        ++smooth;
+        ASSERT_LE(plan.factor_x, kMaxScaleFactor);
+        expect_centres_unmixed(plan.target.width, kPageWidth, plan.factor_x);
+        expect_centres_unmixed(plan.target.height, kPageHeight, plan.factor_y);
+    }
+    for (int height = 480; height <= 2400; ++height) {
+        const ScalePlan plan = plan_scaling(4 * height, height, 16384, 16384);
+        if (!plan.smooth) continue;
+        expect_centres_unmixed(plan.target.height, kPageHeight, plan.factor_y);
+    }
+    // Smoothing is given up only just above the page's own size.
+    for (int width = 800; width <= 3000; ++width)
+        ASSERT_TRUE(plan_scaling(width, width * 3 / 4, 16384, 16384).smooth) << width;
+    EXPECT_GT(smooth, 2000);
+}
+
+TEST(InitialWindowSize, LargestMultipleOf640By480ThatLeavesRoomForTheFrame) {
+    struct Case {
+        int usable_width, usable_height, width, height;
+    };
+    const Case cases[] = {
+        {1920, 1053, 1280, 960}, // 1080p under a panel: 960 leaves 93 rows
+        {1280, 1024, 640, 480},  // 1280 would fill the width to the edge
+        {1366, 741, 640, 480},    {2560, 1400, 1280, 960},
+        {3840, 2100, 2560, 1920}, {600, 400, 640, 480}, // smaller than the least size: the least size
+        {0, 0, 640, 480},                               // unknown
+    };
+    for (const Case& c : cases) {
+        const Size size = initial_window_size(c.usable_width, c.usable_height);
+        EXPECT_EQ(size.width, c.width) << c.usable_width << " x " << c.usable_height;
+        EXPECT_EQ(size.height, c.height) << c.usable_width << " x " << c.usable_height;
+    }
+}
+
+// The icon pixels of each colour, as (x, y) pairs.
+std::set<std::pair<int, int>> pixels_of(const std::vector<std::uint32_t>& icon, int size,
+                                        std::uint32_t colour) {
+    std::set<std::pair<int, int>> found;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (icon[static_cast<std::size_t>(y * size + x)] == colour) found.insert({x, y});
+    return found;
+}
+
+TEST(Icon, ABlankPageGivesNone) {
+    EXPECT_TRUE(draw_icon(Page{}, 64).empty());
+}
+
+TEST(Icon, ThePictureFillsItAtTheScreensPixelShapeWithThinLinesKept) {
+    // A rectangle outline 140 pixels wide and 102 tall, square on the 4:3 screen, and a one-pixel
+    // diagonal inside it, far thinner than an icon pixel.
+    Page page;
+    for (int x = 200; x < 340; ++x) {
+        page.set(x, 100, 15);
+        page.set(x, 201, 15);
+    }
+    for (int y = 100; y <= 201; ++y) {
+        page.set(200, y, 15);
+        page.set(339, y, 15);
+    }
+    for (int i = 10; i < 90; ++i)
+        page.set(210 + i, 110 + i, 12);
+    const std::vector<std::uint32_t> icon = draw_icon(page, 64);
+    ASSERT_EQ(icon.size(), 64u * 64u);
+
+    const auto white = pixels_of(icon, 64, kEgaPalette[15]);
+    const auto red = pixels_of(icon, 64, kEgaPalette[12]);
+    const auto black = pixels_of(icon, 64, kEgaPalette[0]);
+    EXPECT_EQ(white.size() + red.size() + black.size(), icon.size()) << "only the page's colours, on black";
+    const auto [left, right] = std::minmax_element(white.begin(), white.end());
+    int top = 64, bottom = -1;
+    for (const auto& [x, y] : white) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    const int across = right->first - left->first + 1;
+    const int down = bottom - top + 1;
+    EXPECT_GE(across, 56) << "the picture fills the icon";
+    EXPECT_LE(std::abs(across - down), 2) << "square on the screen, square in the icon";
+    EXPECT_NEAR(left->first + across / 2.0, 32, 1.5);
+    EXPECT_NEAR(top + down / 2.0, 32, 1.5);
+
+    // The diagonal shows unbroken: a red pixel in every column it crosses.
+    std::set<int> columns;
+    for (const auto& [x, y] : red)
+        columns.insert(x);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_EQ(static_cast<int>(columns.size()), *columns.rbegin() - *columns.begin() + 1);
+    EXPECT_GE(columns.size(), 25u);
+}
+
+} // namespace
+} // namespace platform
