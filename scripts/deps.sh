@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev
-               xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6)
+               xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base)
 fi
 
 missing=()
