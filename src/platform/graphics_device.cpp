@@ -64,19 +64,22 @@ void GraphicsDevice::move_to(int x, int y) {
 }
 
 void GraphicsDevice::line_to(int x, int y) {
-    line(x_, y_, x, y);
+    const int x0 = x_;
+    const int y0 = y_;
     x_ = x;
     y_ = y;
+    line(x0, y0, x, y);
 }
 
 void GraphicsDevice::line(int x0, int y0, int x1, int y1) {
+    // Counted first, so that nothing is left to do once the line is drawn.
+    drew();
     const int ox = viewport_.left;
     const int oy = viewport_.top;
     if (thickness_ == 3)
         draw_thick_line(active(), clip(), x0 + ox, y0 + oy, x1 + ox, y1 + oy, colour_);
     else
         draw_line(active(), clip(), x0 + ox, y0 + oy, x1 + ox, y1 + oy, colour_);
-    drew();
 }
 
 // The mode has four colour planes, so only the low four bits of a colour reach the page.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "font8x8.h"
@@ -19,6 +20,10 @@ Rect inside_page(const Rect& clip) {
 
 i64 magnitude(i64 v) {
     return v < 0 ? -v : v;
+}
+
+bool holds(Rect clip, i64 x, i64 y) {
+    return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
 }
 
 // The pixels of a line, in terms of its major axis (the one with the larger delta; x on a tie)
@@ -58,26 +63,69 @@ struct LineSteps {
     }
 };
 
-void fill_row(Page& page, const Rect& clip, i64 y, i64 xa, i64 xb, std::uint8_t colour) {
+// Writes `count` (at least 1) pixels from `p`. A picture's rows are mostly a few pixels long,
+// too short to be worth a call of memset.
+void fill_span(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
+    if (count >= 16) {
+        std::memset(p, colour, count);
+        return;
+    }
+    const std::uint64_t eight = 0x0101010101010101u * colour;
+    if (count >= 8) {
+        std::memcpy(p, &eight, 8);
+        std::memcpy(p + count - 8, &eight, 8);
+    } else if (count >= 4) {
+        const auto four = static_cast<std::uint32_t>(eight);
+        std::memcpy(p, &four, 4);
+        std::memcpy(p + count - 4, &four, 4);
+    } else {
+        p[0] = colour;
+        p[count / 2] = colour;
+        p[count - 1] = colour;
+    }
+}
+
+void fill_row(Page& page, Rect clip, i64 y, i64 xa, i64 xb, std::uint8_t colour) {
     if (y < clip.top || y > clip.bottom) return;
     const i64 left = std::max<i64>(std::min(xa, xb), clip.left);
     const i64 right = std::min<i64>(std::max(xa, xb), clip.right);
     if (left > right) return;
-    auto row = page.pixels.begin() + static_cast<std::ptrdiff_t>(y * kPageWidth);
-    std::fill(row + left, row + right + 1, colour);
+    fill_span(&page.pixels[static_cast<std::size_t>(y * kPageWidth + left)],
+              static_cast<std::size_t>(right - left + 1), colour);
 }
 
-void fill_column(Page& page, const Rect& clip, i64 x, i64 ya, i64 yb, std::uint8_t colour) {
+// Writes `count` (at least 1) pixels down a column from `p`. A column's rows lie a page width
+// apart, a stride at which the cache holds fewer of them than a column has; so columns are
+// written alternately downwards and upwards, and the next column starts on the rows the last
+// one left in the cache. Which way a column goes changes nothing on the page.
+void fill_down(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
+    thread_local bool upwards = false;
+    upwards = !upwards;
+    const std::ptrdiff_t stride = upwards ? -kPageWidth : kPageWidth;
+    std::ptrdiff_t at = upwards ? static_cast<std::ptrdiff_t>(count - 1) * kPageWidth : 0;
+    std::size_t n = count;
+    for (; n >= 4; n -= 4, at += 4 * stride) {
+        p[at] = colour;
+        p[at + stride] = colour;
+        p[at + 2 * stride] = colour;
+        p[at + 3 * stride] = colour;
+    }
+    for (; n > 0; --n, at += stride)
+        p[at] = colour;
+}
+
+void fill_column(Page& page, Rect clip, i64 x, i64 ya, i64 yb, std::uint8_t colour) {
     if (x < clip.left || x > clip.right) return;
     const i64 top = std::max<i64>(std::min(ya, yb), clip.top);
     const i64 bottom = std::min<i64>(std::max(ya, yb), clip.bottom);
-    for (i64 y = top; y <= bottom; ++y)
-        page.set(static_cast<int>(x), static_cast<int>(y), colour);
+    if (top > bottom) return;
+    fill_down(&page.pixels[static_cast<std::size_t>(top * kPageWidth + x)],
+              static_cast<std::size_t>(bottom - top + 1), colour);
 }
 
 // `clip` lies inside the page and is not empty. The end points are int values, or int values
 // moved by one pixel across the major axis (thick lines), so each delta is below 2^32.
-void plot_line(Page& page, const Rect& clip, i64 x0, i64 y0, i64 x1, i64 y1, std::uint8_t colour) {
+void plot_line(Page& page, Rect clip, i64 x0, i64 y0, i64 x1, i64 y1, std::uint8_t colour) {
     const i64 dx = x1 - x0;
     const i64 dy = y1 - y0;
     if (dy == 0) return fill_row(page, clip, y0, x0, x1, colour);
@@ -106,16 +154,22 @@ void plot_line(Page& page, const Rect& clip, i64 x0, i64 y0, i64 x1, i64 y1, std
     t1 = std::min(t1, n);
     if (t0 > t1) return;
 
-    // Of those, the steps whose minor offset keeps the minor coordinate inside the clip.
-    const i64 k_lo = minor_dir > 0 ? minor_lo - minor0 : minor0 - minor_hi;
-    const i64 k_hi = minor_dir > 0 ? minor_hi - minor0 : minor0 - minor_lo;
-    const i64 first = steps.first_at_least(k_lo, t0, t1);
-    const i64 last = steps.first_at_least(k_hi + 1, t0, t1) - 1;
-    if (first > last) return;
-
-    const u64 p = steps.a * static_cast<u64>(first);
-    u64 q = p / steps.n;
-    u64 r = p % steps.n;
+    // Of those, the steps whose minor offset keeps the minor coordinate inside the clip. A line
+    // with both ends inside lies wholly inside, and needs none of this.
+    i64 first = 0;
+    i64 last = n;
+    u64 q = 0;
+    u64 r = 0;
+    if (!holds(clip, x0, y0) || !holds(clip, x1, y1)) {
+        const i64 k_lo = minor_dir > 0 ? minor_lo - minor0 : minor0 - minor_hi;
+        const i64 k_hi = minor_dir > 0 ? minor_hi - minor0 : minor0 - minor_lo;
+        first = steps.first_at_least(k_lo, t0, t1);
+        last = steps.first_at_least(k_hi + 1, t0, t1) - 1;
+        if (first > last) return;
+        const u64 p = steps.a * static_cast<u64>(first);
+        q = p / steps.n;
+        r = p % steps.n;
+    }
     for (i64 t = first; t <= last; ++t) {
         const i64 major = major0 + major_dir * t;
         const i64 minor = minor0 + minor_dir * static_cast<i64>(q + (steps.rounds_up(r) ? 1 : 0));
@@ -133,7 +187,31 @@ void plot_line(Page& page, const Rect& clip, i64 x0, i64 y0, i64 x1, i64 y1, std
 } // namespace
 
 void draw_line(Page& page, const Rect& clip, int x0, int y0, int x1, int y1, std::uint8_t colour) {
-    const Rect area = inside_page(clip);
+    const int left = std::max(clip.left, 0);
+    const int top = std::max(clip.top, 0);
+    const int right = std::min(clip.right, kPageWidth - 1);
+    const int bottom = std::min(clip.bottom, kPageHeight - 1);
+    // Rows and columns go straight to the page: an outline picture is made of nothing else. An
+    // empty clip fails the tests on both of its axes.
+    if (y0 == y1) {
+        if (y0 < top || y0 > bottom) return;
+        const int from = std::max(std::min(x0, x1), left);
+        const int to = std::min(std::max(x0, x1), right);
+        if (from <= to)
+            fill_span(&page.pixels[static_cast<std::size_t>(y0 * kPageWidth + from)],
+                      static_cast<std::size_t>(to - from + 1), colour);
+        return;
+    }
+    if (x0 == x1) {
+        if (x0 < left || x0 > right) return;
+        const int from = std::max(std::min(y0, y1), top);
+        const int to = std::min(std::max(y0, y1), bottom);
+        if (from <= to)
+            fill_down(&page.pixels[static_cast<std::size_t>(from * kPageWidth + x0)],
+                      static_cast<std::size_t>(to - from + 1), colour);
+        return;
+    }
+    const Rect area{left, top, right, bottom};
     if (area.empty()) return;
     plot_line(page, area, x0, y0, x1, y1, colour);
 }

@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::int16_t colour_marker = -99;
 
+// The pen's change per unit of length for each direction code: the four single bits and the
+// four diagonal pairs move it, every other code leaves it where it is.
+constexpr int step_x[16] = {0, -1, 1, 0, 0, -1, 1, 0, 0, -1, 1, 0, 0, 0, 0, 0};
+constexpr int step_y[16] = {0, 0, 0, 0, -1, -1, -1, 0, 1, 1, 1, 0, 0, 0, 0, 0};
+
 // Coordinates are 16-bit and wrap: every sum and product keeps its low 16 bits.
 std::int16_t wrap(int value) {
     return static_cast<std::int16_t>(value);
@@ -38,18 +43,9 @@ void draw_strokes(const std::int16_t* words, int count) {
             sd3 = wrap(sd2 & 15);
             sd2 = wrap((sd2 - sd3) >> 4);
             if (sd2 < 0) sd2 = wrap(std::abs(sd2));
-            const std::int16_t step = wrap(sd2 * mag);
-            switch (sd3) {
-            case 1: col = wrap(col - step); break;
-            case 2: col = wrap(col + step); break;
-            case 4: ro = wrap(ro - step); break;
-            case 5: col = wrap(col - step), ro = wrap(ro - step); break;
-            case 6: col = wrap(col + step), ro = wrap(ro - step); break;
-            case 8: ro = wrap(ro + step); break;
-            case 9: col = wrap(col - step), ro = wrap(ro + step); break;
-            case 10: col = wrap(col + step), ro = wrap(ro + step); break;
-            default: break;
-            }
+            const int step = sd2 * mag;
+            col = wrap(col + step_x[sd3] * step);
+            ro = wrap(ro + step_y[sd3] * step);
             if (mvto == 1)
                 moveto(col, ro);
             else
