@@ -13,7 +13,9 @@
 namespace {
 
 platform::GraphicsDevice device;
-std::unique_ptr<platform::Window> window;
+// Never destroyed at exit, only by closegraph. When the X server goes away, Xlib ends the process
+// with exit(), and closing the window then would wait for ever on the dead connection.
+std::unique_ptr<platform::Window>& window = *new std::unique_ptr<platform::Window>;
 bool headless = false;
 bool initialized = false;
 std::string failure;

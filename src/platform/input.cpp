@@ -28,9 +28,11 @@ constexpr std::size_t kQueueLimit = 4096;
 // How long kbhit waits for a key before it answers that none is waiting.
 constexpr int kKbhitWaitMs = 50;
 
-std::mutex lock;
-std::condition_variable changed;
-std::deque<std::uint8_t> queue;
+// Never destroyed: the process may end while the reader still waits on them (with the queue
+// full), and destroying a condition variable that has a waiter blocks for ever.
+std::mutex& lock = *new std::mutex;
+std::condition_variable& changed = *new std::condition_variable;
+std::deque<std::uint8_t>& queue = *new std::deque<std::uint8_t>;
 bool terminal_ended = false;
 bool reader_started = false;
 
