@@ -28,14 +28,25 @@ double centre_margin(int target, int page, int factor) {
     return least;
 }
 
+int largest_factor(int page, int max_texture) {
+    return max_texture > 0 ? std::min(kMaxScaleFactor, max_texture / page) : kMaxScaleFactor;
+}
+
 // The factor for one axis, or 0 when none will do.
-int scale_factor(int target, int page, int max_texture) {
-    const int largest = max_texture > 0 ? std::min(kMaxScaleFactor, max_texture / page) : kMaxScaleFactor;
-    for (int factor = std::max(1, (target + page - 1) / page); factor <= largest; ++factor) {
+int smooth_factor(int target, int page, int max_texture) {
+    for (int factor = std::max(1, (target + page - 1) / page); factor <= largest_factor(page, max_texture);
+         ++factor) {
         // A step of one window pixel per texel samples every texel at its centre.
         if (factor * page == target || centre_margin(target, page, factor) >= kSampleMargin) return factor;
     }
     return 0;
+}
+
+// The factor for one axis when the last step takes the nearest texel. A renderer that steps across
+// in fixed point drifts by less of a page pixel over a larger picture, so it is at least 2.
+int nearest_factor(int target, int page, int max_texture) {
+    const int wanted = std::max(2, (target + page - 1) / page);
+    return std::max(1, std::min(wanted, largest_factor(page, max_texture)));
 }
 
 } // namespace
@@ -70,13 +81,11 @@ ScalePlan plan_scaling(int width, int height, int max_texture_width, int max_tex
     ScalePlan plan;
     plan.target = letterbox(width, height);
     if (plan.target.width <= 0 || plan.target.height <= 0) return plan;
-    const int across = scale_factor(plan.target.width, kPageWidth, max_texture_width);
-    const int down = scale_factor(plan.target.height, kPageHeight, max_texture_height);
-    if (across > 0 && down > 0) {
-        plan.factor_x = across;
-        plan.factor_y = down;
-        plan.smooth = true;
-    }
+    const int across = smooth_factor(plan.target.width, kPageWidth, max_texture_width);
+    const int down = smooth_factor(plan.target.height, kPageHeight, max_texture_height);
+    plan.smooth = across > 0 && down > 0;
+    plan.factor_x = plan.smooth ? across : nearest_factor(plan.target.width, kPageWidth, max_texture_width);
+    plan.factor_y = plan.smooth ? down : nearest_factor(plan.target.height, kPageHeight, max_texture_height);
     return plan;
 }
 

@@ -32,13 +32,13 @@ struct Placement {
 };
 Placement letterbox(int width, int height);
 
-// How the page reaches an output of width x height pixels. When `smooth`, each page pixel is
-// first repeated factor_x times across and factor_y times down, and that picture is scaled
-// linearly onto `target`: every page row then shows equally tall, with at most a pixel's width of
+// How the page reaches an output of width x height pixels: each page pixel is first repeated
+// factor_x times across and factor_y times down, and that picture is scaled onto `target`,
+// linearly when `smooth`. Then every page row shows equally tall, with at most a pixel's width of
 // blending at its edges. The factors are the smallest for which the linear step still reads the
 // window pixel holding each page pixel's centre from that page pixel alone, so a capture sampled
 // there gives the page exactly. Where no factor up to kMaxScaleFactor (or the texture size limit)
-// can promise that, the page is scaled straight onto `target` by nearest neighbour instead.
+// can promise that, just above the page's own size, the last step takes the nearest texel.
 struct ScalePlan {
     Placement target;
     int factor_x = 1;

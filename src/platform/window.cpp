@@ -133,7 +133,7 @@ void Window::show() {
         planned_height_ = height;
     }
     SDL_Texture* source = page_.get();
-    if (SDL_Texture* scaled = plan_.smooth && render_targets_ ? scaled_texture() : nullptr) {
+    if (SDL_Texture* scaled = render_targets_ ? scaled_texture() : nullptr) {
         SDL_SetRenderTarget(renderer_, scaled);
         SDL_RenderCopy(renderer_, page_.get(), nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -152,11 +152,14 @@ void Window::show() {
 SDL_Texture* Window::scaled_texture() {
     const int width = kPageWidth * plan_.factor_x;
     const int height = kPageHeight * plan_.factor_y;
-    if (scaled_ && width == scaled_width_ && height == scaled_height_) return scaled_.get();
-    scaled_.reset(create_texture(renderer_, SDL_TEXTUREACCESS_TARGET, width, height, SDL_ScaleModeLinear));
-    scaled_width_ = width;
-    scaled_height_ = height;
-    // Without it the page is scaled by nearest neighbour alone, sampled rightly all the same.
+    const SDL_ScaleMode mode = plan_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (!scaled_ || width != scaled_width_ || height != scaled_height_) {
+        scaled_.reset(create_texture(renderer_, SDL_TEXTUREACCESS_TARGET, width, height, mode));
+        scaled_width_ = width;
+        scaled_height_ = height;
+    }
+    // Without it the page is scaled in one step by nearest neighbour.
+    if (scaled_) SDL_SetTextureScaleMode(scaled_.get(), mode);
     return scaled_.get();
 }
 

@@ -40,13 +40,39 @@ TEST(ScalePlan, PlacesThePictureAndPicksTheFactors) {
     }
 }
 
-TEST(ScalePlan, FallsBackToNearestNeighbourWhenNoFactorFits) {
-    // Barely larger than the page, only a factor far past the limit would keep samples unmixed.
-    EXPECT_FALSE(plan_scaling(660, 495, 0, 0).smooth);
+// A nearest-neighbour step as a software renderer takes it: 16.16 fixed point, starting half a
+// step in. Its rounding drifts by up to a few thousandths of a texel over a row.
+void expect_fixed_point_nearest_reads_centres(int target, int page, int factor) {
+    const std::uint32_t step =
+        (static_cast<std::uint32_t>(page * factor) << 16) / static_cast<std::uint32_t>(target);
+    for (int p = 0; p < page; ++p) {
+        const long window = (2L * p + 1) * target / (2L * page);
+        const std::uint64_t at = step / 2 + static_cast<std::uint64_t>(window) * step;
+        ASSERT_EQ(static_cast<int>(at >> 16) / factor, p)
+            << "pixel " << p << " of " << page << " onto " << target;
+    }
+}
+
+TEST(ScalePlan, JustAboveThePagesSizeTheLastStepTakesTheNearestTexel) {
+    // Only a factor far past the limit would keep linear samples unmixed here.
+    int nearest = 0;
+    for (int width = 641; width < 800; ++width) {
+        const ScalePlan plan = plan_scaling(width, width * 3 / 4 + 1, 16384, 16384);
+        if (plan.smooth) continue;
+        ++nearest;
+        // Straight from the page, such a step misses pixels at 641 wide; from a larger picture it does not.
+        ASSERT_GE(plan.factor_x, 2);
+        expect_fixed_point_nearest_reads_centres(plan.target.width, kPageWidth, plan.factor_x);
+        expect_fixed_point_nearest_reads_centres(plan.target.height, kPageHeight, plan.factor_y);
+    }
+    EXPECT_GT(nearest, 10);
+    EXPECT_FALSE(plan_scaling(641, 481, 16384, 16384).smooth);
+
     // A small texture limit rules out the factors a 4K screen needs.
     const ScalePlan limited = plan_scaling(3840, 2160, 2048, 2048);
     EXPECT_FALSE(limited.smooth);
     EXPECT_EQ(limited.target.width, 2880);
+    EXPECT_EQ(limited.factor_x, 3);
     EXPECT_EQ(plan_scaling(0, 0, 0, 0).target.width, 0);
 }
 
