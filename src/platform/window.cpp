@@ -189,6 +189,9 @@ void Window::handle_events(int timeout_ms, std::vector<std::uint8_t>& codes) {
 
 void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
     switch (event.type) {
+    // A key's modifiers come from SDL's own state, which SDL clears when the focus leaves and takes
+    // from the keyboard again when it comes back or when a grab (a window manager's Alt+Tab) ends:
+    // an Alt held across Alt+Tab does not stay held. Num Lock too is read from the keyboard.
     case SDL_KEYDOWN:
         if (!window_key(event.key)) keys_.key_down(event.key.keysym, codes);
         break;
