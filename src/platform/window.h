@@ -73,6 +73,8 @@ class Window {
     bool icon_set_ = false;
     std::uint64_t last_show_ms_ = 0;
     std::uint64_t refresh_ms_ = 16;
+    // The X connection's file descriptor, waited on directly; -1 when SDL does the waiting.
+    int connection_ = -1;
 };
 
 } // namespace platform
