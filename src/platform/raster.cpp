@@ -99,6 +99,12 @@ void fill_row(Page& page, Rect clip, i64 y, i64 xa, i64 xb, std::uint8_t colour)
 // written alternately downwards and upwards, and the next column starts on the rows the last
 // one left in the cache. Which way a column goes changes nothing on the page.
 void fill_down(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
+    if (count < 4) {
+        p[0] = colour;
+        p[static_cast<std::ptrdiff_t>(count / 2) * kPageWidth] = colour;
+        p[static_cast<std::ptrdiff_t>(count - 1) * kPageWidth] = colour;
+        return;
+    }
     thread_local bool upwards = false;
     upwards = !upwards;
     const std::ptrdiff_t stride = upwards ? -kPageWidth : kPageWidth;
@@ -187,31 +193,27 @@ void plot_line(Page& page, Rect clip, i64 x0, i64 y0, i64 x1, i64 y1, std::uint8
 } // namespace
 
 void draw_line(Page& page, const Rect& clip, int x0, int y0, int x1, int y1, std::uint8_t colour) {
-    const int left = std::max(clip.left, 0);
-    const int top = std::max(clip.top, 0);
-    const int right = std::min(clip.right, kPageWidth - 1);
-    const int bottom = std::min(clip.bottom, kPageHeight - 1);
-    // Rows and columns go straight to the page: an outline picture is made of nothing else. An
-    // empty clip fails the tests on both of its axes.
+    // Rows and columns go straight to the page: an outline picture is made of nothing else. The
+    // clip lies inside the page, and an empty one rejects them by itself.
     if (y0 == y1) {
-        if (y0 < top || y0 > bottom) return;
-        const int from = std::max(std::min(x0, x1), left);
-        const int to = std::min(std::max(x0, x1), right);
+        if (y0 < clip.top || y0 > clip.bottom) return;
+        const int from = std::max(std::min(x0, x1), clip.left);
+        const int to = std::min(std::max(x0, x1), clip.right);
         if (from <= to)
             fill_span(&page.pixels[static_cast<std::size_t>(y0 * kPageWidth + from)],
                       static_cast<std::size_t>(to - from + 1), colour);
         return;
     }
     if (x0 == x1) {
-        if (x0 < left || x0 > right) return;
-        const int from = std::max(std::min(y0, y1), top);
-        const int to = std::min(std::max(y0, y1), bottom);
+        if (x0 < clip.left || x0 > clip.right) return;
+        const int from = std::max(std::min(y0, y1), clip.top);
+        const int to = std::min(std::max(y0, y1), clip.bottom);
         if (from <= to)
             fill_down(&page.pixels[static_cast<std::size_t>(from * kPageWidth + x0)],
                       static_cast<std::size_t>(to - from + 1), colour);
         return;
     }
-    const Rect area{left, top, right, bottom};
+    const Rect area = inside_page(clip);
     if (area.empty()) return;
     plot_line(page, area, x0, y0, x1, y1, colour);
 }

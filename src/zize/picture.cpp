@@ -1,7 +1,5 @@
 #include "picture.h"
 
-#include <cstdlib>
-
 #include "bgi.h"
 #include "display.h"
 
@@ -35,29 +33,43 @@ void Show_data() {
 }
 
 void draw_strokes(const std::int16_t* words, int count) {
-    i = 0;
+    // The renderer's variables are worked on in locals, which stay in registers across the calls,
+    // and left as the last word leaves them.
+    int n = 0;
+    int word = 0;
+    int direction = sd3;
+    int move = mvto;
+    int x = col;
+    int y = ro;
+    const int m = mag;
     do {
-        sd2 = words[i];
-        if (sd2 != colour_marker) {
-            mvto = sd2 < 0 ? 1 : 0;
-            sd3 = wrap(sd2 & 15);
-            sd2 = wrap((sd2 - sd3) >> 4);
-            if (sd2 < 0) sd2 = wrap(std::abs(sd2));
-            const int step = sd2 * mag;
-            col = wrap(col + step_x[sd3] * step);
-            ro = wrap(ro + step_y[sd3] * step);
-            if (mvto == 1)
-                moveto(col, ro);
+        word = words[n];
+        if (word != colour_marker) {
+            move = word < 0 ? 1 : 0;
+            direction = word & 15;
+            word = (word - direction) >> 4;
+            if (word < 0) word = -word;
+            const int step = word * m;
+            x = wrap(x + step_x[direction] * step);
+            y = wrap(y + step_y[direction] * step);
+            if (move == 1)
+                moveto(x, y);
             else
-                lineto(col, ro);
-            i = wrap(i + 1);
+                lineto(x, y);
+            ++n;
         }
-        if (sd2 == colour_marker) {
-            i = wrap(i + 1);
-            if (i >= count) break; // a list may not end on a marker; never read past it
-            sd2 = words[i];
-            setcolor(sd2);
-            i = wrap(i + 1);
+        if (word == colour_marker) {
+            ++n;
+            if (n >= count) break; // a list may not end on a marker; never read past it
+            word = words[n];
+            setcolor(word);
+            ++n;
         }
-    } while (i < count);
+    } while (n < count);
+    i = wrap(n);
+    sd2 = wrap(word);
+    sd3 = wrap(direction);
+    mvto = wrap(move);
+    col = wrap(x);
+    ro = wrap(y);
 }
