@@ -18,8 +18,8 @@ class Zize(PtyRun):
 
     def __init__(self, env, cwd=None, wrapper=()):  # noqa: super().__init__ would start it elsewhere
         self.master, slave = pty.openpty()
-        self.proc = subprocess.Popen([*wrapper, os.path.abspath(BIN)], stdin=slave, stdout=slave, stderr=slave, env=env, cwd=cwd,
-                                     start_new_session=True)
+        self.proc = subprocess.Popen([*wrapper, os.path.abspath(BIN)], stdin=slave, stdout=slave, stderr=slave,
+                                     env=env, cwd=cwd, start_new_session=True)
         os.close(slave)
         self.output = b""
         self.status = None
