@@ -98,7 +98,7 @@ void fill_row(Page& page, Rect clip, i64 y, i64 xa, i64 xb, std::uint8_t colour)
 // apart, a stride at which the cache holds fewer of them than a column has; so columns are
 // written alternately downwards and upwards, and the next column starts on the rows the last
 // one left in the cache. Which way a column goes changes nothing on the page.
-void fill_down(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
+inline void fill_down(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
     if (count < 4) {
         p[0] = colour;
         p[static_cast<std::ptrdiff_t>(count / 2) * kPageWidth] = colour;
