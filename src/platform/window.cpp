@@ -83,6 +83,9 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
         reason = "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
         return nullptr;
     }
+    // With only an X display named, an X server that refuses is the whole answer: SDL would go on
+    // to probe Wayland, whose library complains on standard error.
+    if (!driver_chosen && !env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return nullptr;

@@ -39,10 +39,14 @@ class NoDisplay(unittest.TestCase):
             self.assertTrue(run.output.startswith(CLEAR + on_terminal(TITLE + FAILURE)), run.output)
 
     def test_failure_bytes_exact_with_pipes(self):
-        done = subprocess.run([BIN], input=b"ab", capture_output=True, timeout=10, env=no_display_env())
-        self.assertEqual(done.returncode, 255)
-        self.assertEqual(done.stdout, TITLE + FAILURE)
-        self.assertIn(b"zize:", done.stderr)
+        cases = [("no display named", no_display_env()),
+                 ("a display no server answers on", no_display_env(DISPLAY=":4095"))]
+        for what, env in cases:
+            with self.subTest(what):
+                done = subprocess.run([BIN], input=b"ab", capture_output=True, timeout=10, env=env)
+                self.assertEqual(done.returncode, 255)
+                self.assertEqual(done.stdout, TITLE + FAILURE)
+                self.assertRegex(done.stderr, rb"^zize: no graphics window: [^\n]+\n$", "one line naming the reason")
 
 
 class WholeRun(unittest.TestCase):
