@@ -135,7 +135,8 @@ def main():
               "frames: no present after the keys")
         if gaps:
             print(f"        gaps between presents: shortest {min(gaps) * 1000:.1f} ms, "
-                  f"median {sorted(gaps)[len(gaps) // 2] * 1000:.1f} ms")
+                  f"median {sorted(gaps)[len(gaps) // 2] * 1000:.1f} ms, "
+                  f"{sum(1 for g in gaps if g < 1 / 60)} of {len(gaps)} shorter than 1/60 s")
         print(f"        last frame shown: {'yes' if last_shown else 'no, ' + difference} (exit status {status})")
 
         results, status = waiting(args, x, library, directory)
