@@ -18,12 +18,14 @@ bool have_terminal = false;
 termios saved{};
 termios raw{};
 
+// Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and
+// keys typed ahead stay to be read, by the program or by the shell after it.
 void restore_terminal() {
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 void apply_raw() {
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
 // Puts the terminal back, then lets the signal do what it would have done.
