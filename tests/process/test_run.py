@@ -10,8 +10,9 @@ from zize_proc import BIN, CLEAR, FAILURE, TITLE, PtyRun, no_display_env, on_ter
 
 class CommandLine(unittest.TestCase):
     def test_an_option_is_refused_with_status_2(self):
-        for args in (["-x"], ["-"], ["-X", "map"], ["--help"]):
-            with self.subTest(args=args), PtyRun(args, env=no_display_env()) as run:
+        for args in (["-x"], ["-"], ["-X", "map"], ["--help"], [b"-\xff\xfe"], ["-" + "x" * 100000],
+                     ["-x"] + ["map"] * 10000):
+            with self.subTest(args=[a[:10] for a in args[:3]]), PtyRun(args, env=no_display_env()) as run:
                 self.assertEqual(run.wait(), 2)
                 self.assertEqual(run.output, CLEAR + b"An invalid option was selected...")
 
@@ -21,8 +22,9 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(done.stdout, b"An invalid option was selected...")
 
     def test_other_arguments_are_ignored(self):
-        for args in ([], ["map"], ["map", "-x"], [""], ["x" * 100000], ["\xff\xfe".encode("latin-1")]):
-            with self.subTest(args=[a[:10] for a in args]), PtyRun(args, env=no_display_env()) as run:
+        for args in ([], ["map"], ["map", "-x"], [""], ["x" * 100000], ["\xff\xfe".encode("latin-1")],
+                     ["map"] + ["-x"] * 10000):
+            with self.subTest(args=[a[:10] for a in args[:3]]), PtyRun(args, env=no_display_env()) as run:
                 self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
                 self.assertEqual(run.output, CLEAR + on_terminal(TITLE))
                 run.send(b"a")
