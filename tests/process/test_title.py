@@ -5,17 +5,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import xsession  # noqa: E402
+from e2e_support import FAILURE_LINE as FAILURE, PROMPT, TITLE_LINES as SCREEN  # noqa: E402
 from zize_proc import BIN, TmuxPane, no_display_env  # noqa: E402
-
-PROMPT = "Press any key to enter the program. F1 for help within the program."
-SCREEN = ["",
-          " " * 33 + "R U V A",
-          " " * 24 + "Version 7.4.0100  July 13,1996",
-          "",
-          "",
-          "Syntax: Zize [options]",
-          PROMPT]
-FAILURE = "BGI Error: Graphics not initialized (use 'initgraph')"
 
 
 def title_shown(lines):
