@@ -128,15 +128,20 @@ def main():
               f"process: {args.keys / elapsed:,.0f} keys/s (exit status {status})")
 
         shown, start, last_shown, difference, status = frames(args, x, library, directory)
-        gaps = [b - a for a, b in zip(shown, shown[1:])]
+        # The last present is the one made when the queue ran dry; the others were made while keys
+        # were still queued, and it is their gaps that show the throttle.
+        queued = shown[:-1]
+        gaps = [b - a for a, b in zip(queued, queued[1:])]
         busy = shown[-1] - start if shown else 0.0
         print(f"frames: {args.keys} keys without ESC: {args.keys} redraws, {len(shown)} presents in "
               f"{busy:.3f} s (to the last present: {args.keys / busy:,.0f} keys/s)" if busy else
               "frames: no present after the keys")
         if gaps:
-            print(f"        gaps between presents: shortest {min(gaps) * 1000:.1f} ms, "
+            print(f"        gaps between the presents made while keys were queued: shortest {min(gaps) * 1000:.1f} ms, "
                   f"median {sorted(gaps)[len(gaps) // 2] * 1000:.1f} ms, "
                   f"{sum(1 for g in gaps if g < 1 / 60)} of {len(gaps)} shorter than 1/60 s")
+        if len(shown) >= 2:
+            print(f"        the last present, {(shown[-1] - shown[-2]) * 1000:.1f} ms after the one before it")
         print(f"        last frame shown: {'yes' if last_shown else 'no, ' + difference} (exit status {status})")
 
         results, status = waiting(args, x, library, directory)
