@@ -127,7 +127,8 @@ Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* r
       connection_(display_connection(window)) {
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-        refresh_ms_ = static_cast<std::uint64_t>(1000 / mode.refresh_rate);
+        // Rounded up: two frames are never closer than one refresh of the display.
+        refresh_ms_ = static_cast<std::uint64_t>((1000 + mode.refresh_rate - 1) / mode.refresh_rate);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         max_texture_width_ = info.max_texture_width;
