@@ -32,15 +32,7 @@ class AtTheTitleScreen(unittest.TestCase):
 
 
 @unittest.skipIf(window_tools_missing(), "Xvfb, xdotool, xwd, xdpyinfo or stty is not installed")
-class InTheKeyLoop(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = xsession.Xvfb().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class InTheKeyLoop(xsession.XvfbTestCase):
     def start(self):
         run = TerminalRun(env=self.x.env())
         self.addCleanup(run.close)

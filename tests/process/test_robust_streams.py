@@ -53,15 +53,7 @@ class NoDisplay(unittest.TestCase):
 
 
 @unittest.skipIf(window_tools_missing(), "Xvfb, xdotool, xwd, xdpyinfo or stty is not installed")
-class WithAWindow(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = xsession.Xvfb().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class WithAWindow(xsession.XvfbTestCase):
     def window(self):
         window = self.x.find_window()
         self.assertIsNotNone(window, "no window opened")

@@ -5,6 +5,7 @@ import shutil
 import struct
 import subprocess
 import time
+import unittest
 
 IN_CI = bool(os.environ.get("CI"))
 
@@ -118,6 +119,18 @@ class Xvfb:
         self.xdotool("windowactivate", "--sync", window, check=False)
         self.xdotool("windowfocus", "--sync", window, check=False)
         self.xdotool("key", "--delay", str(delay_ms), *keys)
+
+
+class XvfbTestCase(unittest.TestCase):
+    """Tests sharing one private X server, started for the class and stopped after it: self.x."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = Xvfb().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
 
 
 def parse_xwd(data):
