@@ -49,10 +49,6 @@ void check(bool ok, const char* what, int code) {
     if (!ok) fail(what, code);
 }
 
-std::int16_t wrap(int value) {
-    return static_cast<std::int16_t>(value);
-}
-
 // The checks compare whole rows: the harness is instrumented for coverage too, and a loop over
 // pixels would cost more than the key commands it checks.
 const std::uint8_t* at(const Page& p, int x, int y) {

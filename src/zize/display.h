@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+// Coordinates, anchor and magnification are 16-bit and wrap: every sum and product keeps its
+// low 16 bits.
+inline std::int16_t wrap(int value) {
+    return static_cast<std::int16_t>(value);
+}
+
 extern std::int16_t apage;  // page drawn on: 0 or 1
 extern std::int16_t vpage;  // page on screen: 0 or 1
 extern std::int16_t column; // view anchor x: where the picture's first point lies

@@ -17,11 +17,6 @@ constexpr std::int16_t colour_marker = -99;
 constexpr int step_x[16] = {0, -1, 1, 0, 0, -1, 1, 0, 0, -1, 1, 0, 0, 0, 0, 0};
 constexpr int step_y[16] = {0, 0, 0, 0, -1, -1, -1, 0, 1, 1, 1, 0, 0, 0, 0, 0};
 
-// Coordinates are 16-bit and wrap: every sum and product keeps its low 16 bits.
-std::int16_t wrap(int value) {
-    return static_cast<std::int16_t>(value);
-}
-
 } // namespace
 
 void Show_data() {

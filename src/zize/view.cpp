@@ -10,10 +10,6 @@ std::int16_t help_on;
 
 namespace {
 
-std::int16_t wrap(int value) {
-    return static_cast<std::int16_t>(value);
-}
-
 void pen_to_anchor() {
     col = column;
     ro = row;
