@@ -10,9 +10,11 @@
 #include "host.h"
 #include "window.h"
 
+platform::GraphicsDevice platform::graphics_device;
+
 namespace {
 
-platform::GraphicsDevice device;
+platform::GraphicsDevice& device = platform::graphics_device;
 // Never destroyed at exit, only by closegraph. When the X server goes away, Xlib ends the process
 // with exit(), and closing the window then would wait for ever on the dead connection.
 std::unique_ptr<platform::Window>& window = *new std::unique_ptr<platform::Window>;
@@ -39,9 +41,6 @@ void drawn() {
 
 namespace platform {
 
-GraphicsDevice& graphics() {
-    return device;
-}
 Window* open_window() {
     return window.get();
 }
@@ -80,6 +79,7 @@ void closegraph() {
     if (!initialized) return;
     window.reset();
     initialized = false;
+    device.leave_mode();
     platform::console_break_key(true);
     // Back in text mode the screen starts out empty.
     clrscr();
@@ -112,7 +112,7 @@ void moveto(int x, int y) {
     device.move_to(x, y);
 }
 
-void lineto(int x, int y) {
+void platform::lineto_in_full(int x, int y) {
     require_graphics();
     device.line_to(x, y);
     drawn();

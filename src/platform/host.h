@@ -8,7 +8,12 @@ namespace platform {
 
 class Window;
 
-GraphicsDevice& graphics();
+// The one graphics state behind the graphics calls. Visible here, and not only through graphics(),
+// so that the calls a frame makes by the hundred can be inline.
+extern GraphicsDevice graphics_device;
+inline GraphicsDevice& graphics() {
+    return graphics_device;
+}
 
 // The open window, or nullptr.
 Window* open_window();

@@ -28,9 +28,10 @@ void Show_data() {
 }
 
 void draw_strokes(const std::int16_t* words, int count) {
-    // The renderer's variables are worked on in locals, which stay in registers across the calls,
-    // and left as the last word leaves them.
-    int n = 0;
+    // The renderer's variables are worked on in locals, which stay in registers, and left as the
+    // last word leaves them; the walk through the list is a pointer and its end.
+    const std::int16_t* word_at = words;
+    const std::int16_t* const end = words + count;
     int word = 0;
     int direction = sd3;
     int move = mvto;
@@ -38,7 +39,7 @@ void draw_strokes(const std::int16_t* words, int count) {
     int y = ro;
     const int m = mag;
     do {
-        word = words[n];
+        word = *word_at++;
         if (word != colour_marker) {
             move = word < 0 ? 1 : 0;
             direction = word & 15;
@@ -51,17 +52,13 @@ void draw_strokes(const std::int16_t* words, int count) {
                 moveto(x, y);
             else
                 lineto(x, y);
-            ++n;
-        }
-        if (word == colour_marker) {
-            ++n;
-            if (n >= count) break; // a list may not end on a marker; never read past it
-            word = words[n];
+        } else {
+            if (word_at == end) break; // a list may not end on a marker; never read past it
+            word = *word_at++;
             setcolor(word);
-            ++n;
         }
-    } while (n < count);
-    i = wrap(n);
+    } while (word_at < end);
+    i = wrap(static_cast<int>(word_at - words));
     sd2 = wrap(word);
     sd3 = wrap(direction);
     mvto = wrap(move);
