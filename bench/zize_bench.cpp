@@ -13,7 +13,7 @@
 #include "display.h"
 #include "host.h"
 #include "picture.h"
-#include "present.h"
+#include "core/palette.h"
 #include "view.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 constexpr int kMagnifications[] = {1, 3, 10, 100, 1000, 10000, 32767};
 
 void enter_graphics() {
-    platform::use_headless_graphics();
+    platform::use_memory_screen();
     Initialize();
     Setup();
     help_on = 0;

@@ -6,19 +6,17 @@
 #include <string>
 
 #include "conio.h"
-#include "console.h"
+#include "core/key_queue.h"
 #include "host.h"
-#include "window.h"
-
-platform::GraphicsDevice platform::graphics_device;
+#include "system.h"
 
 namespace {
 
-platform::GraphicsDevice& device = platform::graphics_device;
-// Never destroyed at exit, only by closegraph. When the X server goes away, Xlib ends the process
-// with exit(), and closing the window then would wait for ever on the dead connection.
-std::unique_ptr<platform::Window>& window = *new std::unique_ptr<platform::Window>;
-bool headless = false;
+platform::GraphicsDevice device;
+// Never destroyed at exit, only by closegraph. When an X server goes away, Xlib ends the process
+// with exit(), and closing a window then would wait for ever on the dead connection.
+std::unique_ptr<platform::Screen>& screen = *new std::unique_ptr<platform::Screen>;
+bool memory_only = false;
 bool initialized = false;
 std::string failure;
 
@@ -34,18 +32,24 @@ void require_graphics() {
 
 // Drawing on the page that is on screen shows as it happens; a burst is shown once per refresh.
 void drawn() {
-    if (window && device.active_page() == device.visual_page()) window->refresh(false);
+    if (screen && device.active_page() == device.visual_page()) screen->refresh(false);
 }
 
 } // namespace
 
 namespace platform {
 
-Window* open_window() {
-    return window.get();
+GraphicsDevice& graphics() {
+    return device;
 }
-void use_headless_graphics() {
-    headless = true;
+Screen* open_screen_now() {
+    return screen.get();
+}
+void use_memory_screen() {
+    memory_only = true;
+}
+bool memory_screen_chosen() {
+    return memory_only;
 }
 
 } // namespace platform
@@ -58,10 +62,9 @@ int registerbgidriver(void (*driver)()) {
 
 void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char*) {
     if (initialized) return;
-    if (!headless) {
-        window = platform::Window::open(device, failure);
-        if (!window) return;
-    }
+    screen = platform::open_screen(device, failure);
+    if (!screen) return;
+    platform::key_queue().set_screen(screen.get());
     initialized = true;
     *graphdriver = VGA;
     *graphmode = 2;
@@ -77,9 +80,9 @@ void setgraphmode(int) {
 
 void closegraph() {
     if (!initialized) return;
-    window.reset();
+    platform::key_queue().set_screen(nullptr);
+    screen.reset();
     initialized = false;
-    device.leave_mode();
     platform::console_break_key(true);
     // Back in text mode the screen starts out empty.
     clrscr();
@@ -93,7 +96,7 @@ void setactivepage(int page) {
 void setvisualpage(int page) {
     require_graphics();
     device.set_visual_page(page);
-    if (window) window->refresh(false);
+    if (screen) screen->refresh(false);
 }
 
 void setviewport(int left, int top, int right, int bottom, int clip) {
@@ -112,7 +115,7 @@ void moveto(int x, int y) {
     device.move_to(x, y);
 }
 
-void platform::lineto_in_full(int x, int y) {
+void lineto(int x, int y) {
     require_graphics();
     device.line_to(x, y);
     drawn();

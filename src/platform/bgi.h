@@ -1,11 +1,9 @@
 // The graphics calls the program makes, under the names and with the meanings they had in the
 // original graphics library: two 640 x 350 pages in 16 colours, one active for drawing, one
-// visual in the window. Coordinates are relative to the viewport.
+// visual on screen. Coordinates are relative to the viewport.
 #pragma once
 
 #include <cstdint>
-
-#include "host.h"
 
 // Line styles, fill patterns, put operations, drivers and modes used by the program.
 inline constexpr int SOLID_LINE = 0;
@@ -33,7 +31,7 @@ void setviewport(int left, int top, int right, int bottom, int clip);
 void clearviewport();
 
 void moveto(int x, int y);
-inline void lineto(int x, int y);
+void lineto(int x, int y);
 void setcolor(int colour);
 void setlinestyle(int linestyle, unsigned pattern, int thickness);
 void rectangle(int left, int top, int right, int bottom);
@@ -44,14 +42,3 @@ void outtextxy(int x, int y, const char* text);
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* bitmap);
 void putimage(int left, int top, const void* bitmap, int op);
-
-namespace platform {
-// lineto for every line and in every state, graphics mode or not.
-void lineto_in_full(int x, int y);
-} // namespace platform
-
-// A frame draws hundreds of lines, most of them a pixel or two long: those are drawn right here,
-// without a call, and the rest take the full way.
-inline void lineto(int x, int y) {
-    if (!platform::graphics().short_line_to(x, y)) platform::lineto_in_full(x, y);
-}

@@ -1,6 +1,9 @@
 // The text console and keyboard calls the program makes, as the original run-time library had
-// them. Text goes to standard output; printf is the standard one (output is unbuffered).
+// them, and the one string routine of that library it uses. Text goes to standard output; printf
+// is the standard one (output is unbuffered).
 #pragma once
+
+#include <cstddef>
 
 // Clears the terminal and puts the cursor at its top-left corner; writes nothing when standard
 // output is not a terminal.
@@ -12,3 +15,6 @@ int getch();
 
 // Non-zero when a key code is waiting. Sleeps briefly when none is, so polling it costs nothing.
 int kbhit();
+
+// 0 when the first n characters of s and t match, ignoring case (ASCII letters).
+int strnicmp(const char* s, const char* t, std::size_t n);

@@ -1,24 +1,20 @@
-// What the platform layer holds for the whole run: the graphics state behind the graphics calls
-// and the window, while one is open.
+// What the platform layer holds for the whole run, for its own parts and for the tests and tools
+// that drive the program on in-memory pages.
 #pragma once
 
-#include "graphics_device.h"
+#include "core/graphics_device.h"
+#include "screen.h"
 
 namespace platform {
 
-class Window;
+// The one graphics state behind the graphics calls.
+GraphicsDevice& graphics();
 
-// The one graphics state behind the graphics calls. Visible here, and not only through graphics(),
-// so that the calls a frame makes by the hundred can be inline.
-extern GraphicsDevice graphics_device;
-inline GraphicsDevice& graphics() {
-    return graphics_device;
-}
+// The screen graphics mode shows the pages on, or nullptr in text mode.
+Screen* open_screen_now();
 
-// The open window, or nullptr.
-Window* open_window();
-
-// initgraph then opens no window: the pages exist in memory only (tests and benchmarks).
-void use_headless_graphics();
+// initgraph then opens no screen that can be seen: the pages exist in memory only.
+void use_memory_screen();
+bool memory_screen_chosen();
 
 } // namespace platform

@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "conio.h"
-#include "dosstr.h"
 #include "zize.h"
 
 std::int16_t a;

@@ -10,7 +10,7 @@
 #include "zize.h"
 
 int main() {
-    platform::use_headless_graphics();
+    platform::use_memory_screen();
     Initialize();
     Setup();
     Show_data();

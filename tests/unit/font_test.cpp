@@ -1,4 +1,4 @@
-#include "font8x8.h"
+#include "core/font8x8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics_device.h"
+#include "core/graphics_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "image.h"
+#include "core/image.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "raster.h"
+#include "core/raster.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "picture.h"
 #include "program_fixture.h"
-#include "raster.h"
+#include "core/raster.h"
 #include "zize.h"
 
 namespace {

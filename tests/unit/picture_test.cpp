@@ -4,7 +4,7 @@
 #include "bgi.h"
 #include "picture.h"
 #include "program_fixture.h"
-#include "raster.h"
+#include "core/raster.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display.h"
-#include "graphics_device.h"
+#include "core/graphics_device.h"
 #include "host.h"
 #include "view.h"
 
@@ -28,7 +28,7 @@ inline ::testing::AssertionResult same_pixels(const platform::Page& got, const p
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::use_headless_graphics();
+        platform::use_memory_screen();
         Initialize();
         help_on = 0;
     }

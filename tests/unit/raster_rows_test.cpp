@@ -1,6 +1,6 @@
 // Rows and columns, which the renderer writes without the general stepping: short ones in place,
 // long ones in blocks, columns alternately downwards and upwards.
-#include "raster.h"
+#include "core/raster.h"
 
 #include <gtest/gtest.h>
 

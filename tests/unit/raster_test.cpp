@@ -1,4 +1,4 @@
-#include "raster.h"
+#include "core/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "font8x8.h"
+#include "core/font8x8.h"
 
 namespace platform {
 namespace {

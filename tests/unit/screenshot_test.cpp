@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "present.h"
-#include "screenshot.h"
+#include "core/palette.h"
+#include "core/png_image.h"
+#include "system.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal_keys.h"
+#include "core/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window_keys.h"
+#include "sdl/window_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <set>
 
-#include "present.h"
+#include "core/icon.h"
+#include "core/palette.h"
+#include "core/scaling.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,6 @@ namespace platform {
 void GraphicsDevice::enter_mode() {
     for (Page& p : pages_)
         p.pixels.fill(0);
-    in_mode_ = true;
     active_ = 0;
     visual_ = 0;
     reset_defaults();
@@ -26,24 +25,16 @@ void GraphicsDevice::reset_defaults() {
     thickness_ = 1;
     fill_colour_ = 15;
     fill_solid_ = true;
-    settings_changed();
-}
-
-void GraphicsDevice::leave_mode() {
-    in_mode_ = false;
-    settings_changed();
 }
 
 void GraphicsDevice::set_active_page(int page) {
     active_ = page & 1;
-    settings_changed();
 }
 
 void GraphicsDevice::set_visual_page(int page) {
     if ((page & 1) == visual_) return;
     visual_ = page & 1;
     ++visual_generation_;
-    settings_changed();
 }
 
 void GraphicsDevice::set_viewport(int left, int top, int right, int bottom, bool clip) {
@@ -54,7 +45,6 @@ void GraphicsDevice::set_viewport(int left, int top, int right, int bottom, bool
     clipping_ = clip;
     x_ = 0;
     y_ = 0;
-    settings_changed();
 }
 
 void GraphicsDevice::clear_viewport() {
@@ -65,14 +55,12 @@ void GraphicsDevice::clear_viewport() {
                     static_cast<std::size_t>(width));
     x_ = 0;
     y_ = 0;
-    pen_moved();
     drew();
 }
 
 void GraphicsDevice::move_to(int x, int y) {
     x_ = x;
     y_ = y;
-    pen_moved();
 }
 
 void GraphicsDevice::line_to(int x, int y) {
@@ -80,7 +68,6 @@ void GraphicsDevice::line_to(int x, int y) {
     const int y0 = y_;
     x_ = x;
     y_ = y;
-    pen_moved();
     line(x0, y0, x, y);
 }
 
@@ -102,7 +89,6 @@ void GraphicsDevice::set_colour(int colour) {
 
 void GraphicsDevice::set_line_style(int, unsigned, int thickness) {
     thickness_ = thickness == 3 ? 3 : 1;
-    settings_changed();
 }
 
 void GraphicsDevice::rectangle(int left, int top, int right, int bottom) {
@@ -142,23 +128,6 @@ void GraphicsDevice::put_image(int left, int top, const void* buffer) {
     platform::put_image(active(), clip(), left + viewport_.left, top + viewport_.top,
                         static_cast<const std::uint8_t*>(buffer));
     drew();
-}
-
-void GraphicsDevice::settings_changed() {
-    // Drawing on the page on screen is counted and shown as it happens, which the shortcut skips.
-    const bool usable = in_mode_ && thickness_ == 1 && clipping_ && active_ != visual_;
-    short_origin_ =
-        usable ? &active().pixels[static_cast<std::size_t>(viewport_.top * kPageWidth + viewport_.left)]
-               : nullptr;
-    short_width_ = static_cast<unsigned>(viewport_.right - viewport_.left);
-    short_height_ = static_cast<unsigned>(viewport_.bottom - viewport_.top);
-    pen_moved();
-}
-
-void GraphicsDevice::pen_moved() {
-    const bool inside =
-        static_cast<unsigned>(x_) <= short_width_ && static_cast<unsigned>(y_) <= short_height_;
-    pen_pixel_ = short_origin_ != nullptr && inside ? short_origin_ + y_ * kPageWidth + x_ : nullptr;
 }
 
 void GraphicsDevice::drew() {

@@ -1,5 +1,5 @@
-#include "console.h"
-
+// The terminal the program was started in: its settings while the program runs, and their
+// restoration on every way out.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "conio.h"
+#include "system.h"
 
 namespace platform {
 
@@ -78,9 +78,8 @@ void console_break_key(bool enabled) {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-} // namespace platform
-
-void clrscr() {
-    platform::console_start();
-    if (isatty(STDOUT_FILENO)) std::fputs("\x1b[H\x1b[2J", stdout);
+const char* console_clear_sequence() {
+    return isatty(STDOUT_FILENO) ? "\x1b[H\x1b[2J" : "";
 }
+
+} // namespace platform

@@ -1,40 +1,18 @@
 #include "window.h"
 
 #include <SDL_syswm.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
-#include "screenshot.h"
+#include "core/icon.h"
+#include "core/palette.h"
+#include "system.h"
 
 namespace platform {
 
 namespace {
-
-// On X11 a wait is a poll of the display connection and of this pipe, which another thread
-// writes to wake it. SDL's own wait is not used there: it wakes itself by sending an event to the
-// window over a second connection, and one still on its way when the window is closed is an X
-// error that ends the process.
-int wake_pipe[2] = {-1, -1};
-
-// Elsewhere SDL waits, and a wake is an event of our own; zero while no window is open. The lock
-// keeps a wake from racing with the window being closed.
-std::mutex wake_lock;
-Uint32 wake_event_type = 0;
-Uint32 registered_wake_type = 0;
-
-void open_wake_pipe() {
-    if (wake_pipe[0] >= 0 || pipe(wake_pipe) != 0) return;
-    for (int fd : wake_pipe) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-}
 
 // The file descriptor of the window's X connection, or -1 on another kind of display.
 int display_connection(SDL_Window* window) {
@@ -111,13 +89,7 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     }
     SDL_SetWindowMinimumSize(window, 640, 480);
     std::unique_ptr<Window> opened(new Window(device, window, renderer, std::move(texture)));
-    if (opened->connection_ >= 0) {
-        open_wake_pipe();
-    } else {
-        if (registered_wake_type == 0) registered_wake_type = SDL_RegisterEvents(1);
-        std::lock_guard<std::mutex> hold(wake_lock);
-        wake_event_type = registered_wake_type;
-    }
+    if (opened->connection_ < 0) opened->wake_event_type_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return opened;
 }
@@ -138,10 +110,6 @@ Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* r
 }
 
 Window::~Window() {
-    {
-        std::lock_guard<std::mutex> hold(wake_lock);
-        wake_event_type = 0;
-    }
     scaled_.reset();
     page_.reset();
     SDL_DestroyRenderer(renderer_);
@@ -214,18 +182,13 @@ void Window::set_icon() {
     icon_set_ = true;
 }
 
-void Window::handle_events(int timeout_ms, std::vector<std::uint8_t>& codes) {
+void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
         handle(event, codes);
     } else if (timeout_ms != 0 && connection_ >= 0) {
         // SDL_PollEvent has read all the connection held, so what comes next makes it readable.
-        pollfd ready[2] = {{connection_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        if (poll(ready, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms) > 0 && ready[1].revents != 0) {
-            char drained[64];
-            while (read(wake_pipe[0], drained, sizeof drained) > 0) {
-            }
-        }
+        wake_pipe_.wait_readable(connection_, timeout_ms);
     } else if (timeout_ms != 0) {
         const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
         if (!got) return;
@@ -292,15 +255,13 @@ void Window::save_screen() const {
 }
 
 void Window::wake() {
-    if (wake_pipe[1] >= 0) {
-        const char byte = 1;
-        // A full pipe already holds a wake.
-        [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
+    if (connection_ >= 0) {
+        wake_pipe_.wake();
+        return;
     }
-    std::lock_guard<std::mutex> hold(wake_lock);
-    if (wake_event_type == 0) return;
+    if (wake_event_type_ == 0 || wake_event_type_ == static_cast<Uint32>(-1)) return;
     SDL_Event event{};
-    event.type = wake_event_type;
+    event.type = wake_event_type_;
     SDL_PushEvent(&event);
 }
 

@@ -11,6 +11,7 @@
 #include "terminal_keys.h"
 
 #include "cp437.h"
+#include "scan_codes.h"
 
 #include <string_view>
 
@@ -22,58 +23,12 @@ constexpr std::uint8_t esc = 27;
 // Longest control sequence held whole; a longer one is consumed without being kept.
 constexpr std::size_t max_sequence = 32;
 
-// clang-format off
-enum class Key { f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-                 home, up, pgup, left, center, right, end, down, pgdn, ins, del };
-// clang-format on
-
 enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
 
-struct Codes {
-    std::uint8_t plain, shifted, control, alternate;
-};
-
-Codes codes_of(Key key) {
-    const int k = static_cast<int>(key);
-    if (key <= Key::f10) {
-        const auto n = static_cast<std::uint8_t>(k);
-        return {static_cast<std::uint8_t>(59 + n), static_cast<std::uint8_t>(84 + n),
-                static_cast<std::uint8_t>(94 + n), static_cast<std::uint8_t>(104 + n)};
-    }
-    switch (key) {
-    case Key::f11: return {133, 135, 137, 139};
-    case Key::f12: return {134, 136, 138, 140};
-    case Key::home: return {71, 71, 119, 71};
-    case Key::up: return {72, 72, 72, 72};
-    case Key::pgup: return {73, 73, 132, 73};
-    case Key::left: return {75, 75, 115, 75};
-    case Key::center: return {76, 76, 76, 76};
-    case Key::right: return {77, 77, 116, 77};
-    case Key::end: return {79, 79, 117, 79};
-    case Key::down: return {80, 80, 80, 80};
-    case Key::pgdn: return {81, 81, 118, 81};
-    case Key::ins: return {82, 82, 82, 82};
-    default: return {83, 83, 83, 83};
-    }
-}
-
 void put_key(Key key, unsigned modifiers, std::vector<std::uint8_t>& out) {
-    const Codes c = codes_of(key);
     out.push_back(0);
-    if (modifiers & (alt | meta)) {
-        out.push_back(c.alternate);
-    } else if (modifiers & ctrl) {
-        out.push_back(c.control);
-    } else if (modifiers & shift) {
-        out.push_back(c.shifted);
-    } else {
-        out.push_back(c.plain);
-    }
+    out.push_back(code_of(key, (modifiers & shift) != 0, (modifiers & ctrl) != 0, (modifiers & (alt | meta)) != 0));
 }
-
-// The scan codes of the letter keys, A to Z.
-constexpr std::uint8_t letter_scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 bool is_final(std::uint8_t b) {
     return b >= 0x40 && b <= 0x7E;
@@ -169,7 +124,7 @@ void csi(std::string_view parameters, std::uint8_t final, std::vector<std::uint8
     } else if (rxvt_arrow(final, key)) {
         put_key(key, shift, out);
     } else if (final == 'Z') {
-        out.insert(out.end(), {0, 15});
+        out.insert(out.end(), {0, kShiftTab});
     } else if (final == '~' && tilde_key(numbers[0], key)) {
         put_key(key, modifiers, out);
     } else if (final == '$' && tilde_key(numbers[0], key)) {
@@ -224,7 +179,7 @@ void complete(Bytes& held, Bytes& out) {
     } else if (held.size() == 2 && held[1] == '[') {
         out.insert(out.end(), {esc, '['});
     } else if (held.size() == 2 && held[1] == 'O') {
-        out.insert(out.end(), {0, letter_scan['O' - 'A']});
+        out.insert(out.end(), {0, alt_code('O')});
     }
     held.clear();
 }
@@ -233,7 +188,7 @@ void plain(Bytes& held, std::uint8_t byte, Bytes& out) {
     if (byte == esc) {
         held.push_back(byte);
     } else if (byte == 0) {
-        out.insert(out.end(), {0, 3});
+        out.insert(out.end(), {0, kCtrlTwo});
     } else if (byte == 127) {
         out.push_back(8);
     } else if (byte < 0x80) {
@@ -272,20 +227,10 @@ void after_escape(Bytes& held, std::uint8_t byte, Bytes& out) {
     }
     held.clear();
     out.push_back(0);
-    if (byte >= 'a' && byte <= 'z') {
-        out.push_back(letter_scan[byte - 'a']);
-    } else if (byte >= 'A' && byte <= 'Z') {
-        out.push_back(letter_scan[byte - 'A']);
-    } else if (byte >= '1' && byte <= '9') {
-        out.push_back(static_cast<std::uint8_t>(120 + (byte - '1')));
-    } else if (byte == '0') {
-        out.push_back(129);
-    } else if (byte == '-') {
-        out.push_back(130);
-    } else if (byte == '=') {
-        out.push_back(131);
+    if (const std::uint8_t code = alt_code(static_cast<char>(byte))) {
+        out.push_back(code);
     } else if (byte == 127 || byte == 8) {
-        out.push_back(14);
+        out.push_back(kAltBackspace);
     } else {
         out.back() = esc;
         plain(held, byte, out);

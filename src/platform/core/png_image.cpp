@@ -1,16 +1,11 @@
-#include "screenshot.h"
+#include "png_image.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
 
-#include "present.h"
+#include "palette.h"
 
 namespace platform {
 
@@ -18,8 +13,6 @@ static_assert(kPixelsPerUnitX * kScreenAspectX * kPageHeight == kPixelsPerUnitY 
               "the pixels per unit must give the page's pixels their shape on the 4:3 screen");
 
 namespace {
-
-constexpr int kLastNumber = 999;
 
 void append(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
@@ -33,25 +26,6 @@ void quiet(png_structp, png_const_charp) {}
 
 [[noreturn]] void fail(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
-}
-
-// Writes all of `bytes`; false with errno set when the file takes no more.
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            if (wrote == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-std::string failure(const std::string& name, int error) {
-    return "cannot save the screen as " + name + ": " + std::strerror(error);
 }
 
 } // namespace
@@ -92,33 +66,6 @@ std::vector<std::uint8_t> encode_png(const Page& page) {
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
-}
-
-Saved save_screenshot(const Page& page, const std::string& directory) {
-    const std::vector<std::uint8_t> bytes = encode_png(page);
-    for (int number = 1; number <= kLastNumber; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "zize-%03d.png", number);
-        const std::string path = directory == "." ? std::string(name) : directory + "/" + name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return {"", failure(path, errno)};
-        if (bytes.empty()) {
-            ::close(fd);
-            ::unlink(path.c_str());
-            return {"", failure(path, ENOMEM)};
-        }
-        bool written = write_all(fd, bytes);
-        int error = errno;
-        if (::close(fd) != 0 && written) {
-            written = false;
-            error = errno;
-        }
-        if (written) return {path, ""};
-        ::unlink(path.c_str());
-        return {"", failure(path, error)};
-    }
-    return {"", "cannot save the screen: every name from zize-001.png to zize-999.png is taken"};
 }
 
 } // namespace platform

@@ -8,7 +8,8 @@
 // - On the keypad Shift turns NumLock round for the key, as on the original keyboard.
 #include "window_keys.h"
 
-#include "cp437.h"
+#include "core/cp437.h"
+#include "core/scan_codes.h"
 
 #include <cstring>
 
@@ -17,10 +18,6 @@ namespace platform {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The scan codes of the letter keys, A to Z.
-constexpr std::uint8_t letter_scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 bool is_modifier(SDL_Scancode s) {
     return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_MODE ||
@@ -31,63 +28,46 @@ void put_extended(std::uint8_t code, Bytes& out) {
     out.insert(out.end(), {0, code});
 }
 
-// F1-F12 (n = 0-11); of several modifiers Alt wins over Ctrl and Ctrl over Shift.
 void put_function_key(int n, Uint16 mod, Bytes& out) {
-    static constexpr std::uint8_t plain[12] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
-    static constexpr std::uint8_t shifted[12] = {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136};
-    static constexpr std::uint8_t control[12] = {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138};
-    static constexpr std::uint8_t alternate[12] = {104, 105, 106, 107, 108, 109,
-                                                   110, 111, 112, 113, 139, 140};
-    if (mod & KMOD_ALT) {
-        put_extended(alternate[n], out);
-    } else if (mod & KMOD_CTRL) {
-        put_extended(control[n], out);
-    } else if (mod & KMOD_SHIFT) {
-        put_extended(shifted[n], out);
-    } else {
-        put_extended(plain[n], out);
-    }
+    const auto key = static_cast<Key>(static_cast<int>(Key::f1) + n);
+    put_extended(code_of(key, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0), out);
 }
 
-enum class Cursor { home, up, pgup, left, center, right, end, down, pgdn, ins, del };
-
-void put_cursor_key(Cursor key, Uint16 mod, Bytes& out) {
-    static constexpr std::uint8_t plain[] = {71, 72, 73, 75, 76, 77, 79, 80, 81, 82, 83};
-    static constexpr std::uint8_t control[] = {119, 72, 132, 115, 76, 116, 117, 80, 118, 82, 83};
-    const auto i = static_cast<std::size_t>(key);
-    put_extended((mod & KMOD_CTRL) ? control[i] : plain[i], out);
+// Only Ctrl changes a cursor key's code here: Alt+Ctrl+Home is Ctrl+Home.
+void put_cursor_key(Key key, Uint16 mod, Bytes& out) {
+    put_extended(code_of(key, false, (mod & KMOD_CTRL) != 0, false), out);
 }
 
-bool cursor_key(SDL_Scancode s, Cursor& key) {
+bool cursor_key(SDL_Scancode s, Key& key) {
     switch (s) {
-    case SDL_SCANCODE_HOME: key = Cursor::home; return true;
-    case SDL_SCANCODE_UP: key = Cursor::up; return true;
-    case SDL_SCANCODE_PAGEUP: key = Cursor::pgup; return true;
-    case SDL_SCANCODE_LEFT: key = Cursor::left; return true;
-    case SDL_SCANCODE_RIGHT: key = Cursor::right; return true;
-    case SDL_SCANCODE_END: key = Cursor::end; return true;
-    case SDL_SCANCODE_DOWN: key = Cursor::down; return true;
-    case SDL_SCANCODE_PAGEDOWN: key = Cursor::pgdn; return true;
-    case SDL_SCANCODE_INSERT: key = Cursor::ins; return true;
-    case SDL_SCANCODE_DELETE: key = Cursor::del; return true;
+    case SDL_SCANCODE_HOME: key = Key::home; return true;
+    case SDL_SCANCODE_UP: key = Key::up; return true;
+    case SDL_SCANCODE_PAGEUP: key = Key::pgup; return true;
+    case SDL_SCANCODE_LEFT: key = Key::left; return true;
+    case SDL_SCANCODE_RIGHT: key = Key::right; return true;
+    case SDL_SCANCODE_END: key = Key::end; return true;
+    case SDL_SCANCODE_DOWN: key = Key::down; return true;
+    case SDL_SCANCODE_PAGEDOWN: key = Key::pgdn; return true;
+    case SDL_SCANCODE_INSERT: key = Key::ins; return true;
+    case SDL_SCANCODE_DELETE: key = Key::del; return true;
     default: return false;
     }
 }
 
 // The keypad's digit and point keys as they read with NumLock off.
-bool keypad_cursor_key(SDL_Scancode s, Cursor& key) {
+bool keypad_cursor_key(SDL_Scancode s, Key& key) {
     switch (s) {
-    case SDL_SCANCODE_KP_7: key = Cursor::home; return true;
-    case SDL_SCANCODE_KP_8: key = Cursor::up; return true;
-    case SDL_SCANCODE_KP_9: key = Cursor::pgup; return true;
-    case SDL_SCANCODE_KP_4: key = Cursor::left; return true;
-    case SDL_SCANCODE_KP_5: key = Cursor::center; return true;
-    case SDL_SCANCODE_KP_6: key = Cursor::right; return true;
-    case SDL_SCANCODE_KP_1: key = Cursor::end; return true;
-    case SDL_SCANCODE_KP_2: key = Cursor::down; return true;
-    case SDL_SCANCODE_KP_3: key = Cursor::pgdn; return true;
-    case SDL_SCANCODE_KP_0: key = Cursor::ins; return true;
-    case SDL_SCANCODE_KP_PERIOD: key = Cursor::del; return true;
+    case SDL_SCANCODE_KP_7: key = Key::home; return true;
+    case SDL_SCANCODE_KP_8: key = Key::up; return true;
+    case SDL_SCANCODE_KP_9: key = Key::pgup; return true;
+    case SDL_SCANCODE_KP_4: key = Key::left; return true;
+    case SDL_SCANCODE_KP_5: key = Key::center; return true;
+    case SDL_SCANCODE_KP_6: key = Key::right; return true;
+    case SDL_SCANCODE_KP_1: key = Key::end; return true;
+    case SDL_SCANCODE_KP_2: key = Key::down; return true;
+    case SDL_SCANCODE_KP_3: key = Key::pgdn; return true;
+    case SDL_SCANCODE_KP_0: key = Key::ins; return true;
+    case SDL_SCANCODE_KP_PERIOD: key = Key::del; return true;
     default: return false;
     }
 }
@@ -120,7 +100,7 @@ void put_control_key(int c, Bytes& out) {
     case '\\': out.push_back(28); break;
     case ']': out.push_back(29); break;
     case '2':
-    case '@': put_extended(3, out); break;
+    case '@': put_extended(kCtrlTwo, out); break;
     case '6':
     case '^': out.push_back(30); break;
     case '-':
@@ -129,22 +109,26 @@ void put_control_key(int c, Bytes& out) {
     }
 }
 
-void put_alt_key(SDL_Scancode s, Bytes& out) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
-        put_extended(letter_scan[s - SDL_SCANCODE_A], out);
-    } else if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) {
-        put_extended(static_cast<std::uint8_t>(120 + (s - SDL_SCANCODE_1)), out);
-    } else if (s == SDL_SCANCODE_MINUS) {
-        put_extended(130, out);
-    } else if (s == SDL_SCANCODE_EQUALS) {
-        put_extended(131, out);
+// The character of the key at this position on the original keyboard, for its Alt code.
+char alt_key_character(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<char>('a' + (s - SDL_SCANCODE_A));
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<char>('1' + (s - SDL_SCANCODE_1));
+    switch (s) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_EQUALS: return '=';
+    default: return 0;
     }
+}
+
+void put_alt_key(SDL_Scancode s, Bytes& out) {
+    if (const std::uint8_t code = alt_code(alt_key_character(s))) put_extended(code, out);
 }
 
 void put_key(const SDL_Keysym& key, Bytes& out) {
     const Uint16 mod = key.mod;
     const SDL_Scancode s = key.scancode;
-    Cursor cursor{};
+    Key cursor{};
 
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) {
         put_function_key(s - SDL_SCANCODE_F1, mod, out);
@@ -160,14 +144,14 @@ void put_key(const SDL_Keysym& key, Bytes& out) {
         case SDL_SCANCODE_KP_ENTER: out.push_back((mod & KMOD_CTRL) ? 10 : 13); return;
         case SDL_SCANCODE_BACKSPACE:
             if (mod & KMOD_ALT) {
-                put_extended(14, out);
+                put_extended(kAltBackspace, out);
             } else {
                 out.push_back((mod & KMOD_CTRL) ? 127 : 8);
             }
             return;
         case SDL_SCANCODE_TAB:
             if (mod & KMOD_SHIFT) {
-                put_extended(15, out);
+                put_extended(kShiftTab, out);
             } else {
                 out.push_back(9);
             }

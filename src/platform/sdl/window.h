@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics_device.h"
-#include "present.h"
+#include "core/graphics_device.h"
+#include "core/scaling.h"
+#include "posix/wake_pipe.h"
+#include "screen.h"
 #include "window_keys.h"
 
 namespace platform {
@@ -17,7 +19,7 @@ namespace platform {
 // Keys the window keeps for itself, which reach the program as no key code: Alt+Enter switches
 // between the window and the whole screen, and Print Screen saves the visual page as a PNG file
 // in the current directory.
-class Window {
+class Window final : public Screen {
   public:
     // Opens the window on the user's display, or returns nullptr with the reason. A display SDL
     // would only fake (its offscreen or dummy driver) counts as none, unless the user chose that
@@ -27,16 +29,11 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Shows the visual page if it changed since it was last shown. Unless `now`, a frame is put
-    // on screen at most once per display refresh, so a burst of redraws costs one frame.
-    void refresh(bool now);
-
-    // Handles the window's events, waiting up to timeout_ms (-1: for ever) for the first one when
-    // none is queued. The codes of keys typed go to `codes`; closing the window gives ESC.
-    void handle_events(int timeout_ms, std::vector<std::uint8_t>& codes);
-
-    // Makes a wait in handle_events return; may be called from any thread.
-    static void wake();
+    void refresh(bool now) override;
+    // Closing the window gives ESC.
+    void wait(int timeout_ms, std::vector<std::uint8_t>& codes) override;
+    void wake() override;
+    bool has_keyboard() const override { return true; }
 
   private:
     struct TextureDeleter {
@@ -73,8 +70,14 @@ class Window {
     bool icon_set_ = false;
     std::uint64_t last_show_ms_ = 0;
     std::uint64_t refresh_ms_ = 16;
-    // The X connection's file descriptor, waited on directly; -1 when SDL does the waiting.
+    // On X11 a wait is a poll of the display connection and of this pipe, which another thread
+    // writes to wake it. SDL's own wait is not used there: it wakes itself by sending an event
+    // to the window over a second connection, and one still on its way when the window is
+    // closed is an X error that ends the process.
     int connection_ = -1;
+    WakePipe wake_pipe_;
+    // Elsewhere SDL waits, and a wake is an event of this type.
+    Uint32 wake_event_type_ = 0;
 };
 
 } // namespace platform

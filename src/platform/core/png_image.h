@@ -1,9 +1,8 @@
-// The visual page saved as a PNG file: 640 x 350 pixels with the 16 colours as its palette, and
+// The visual page as a PNG file: 640 x 350 pixels with the 16 colours as its palette, and
 // the shape of the page's pixels on the 4:3 screen recorded in its pHYs chunk.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "page.h"
@@ -18,17 +17,5 @@ inline constexpr std::uint32_t kPixelsPerUnitY = 35;
 
 // The page as the bytes of a PNG file, or none when the encoder fails (out of memory).
 std::vector<std::uint8_t> encode_png(const Page& page);
-
-// What saving gave: the name of the file written, or why none was.
-struct Saved {
-    std::string name;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-
-// Writes the page to zize-NNN.png in `directory`, NNN the first number from 001 whose file does
-// not exist yet. A file is never replaced: each is created exclusively. After a failure no file
-// is left behind.
-Saved save_screenshot(const Page& page, const std::string& directory);
 
 } // namespace platform

@@ -63,61 +63,13 @@ struct LineSteps {
     }
 };
 
-// Writes `count` (at least 1) pixels from `p`. A picture's rows are mostly a few pixels long,
-// too short to be worth a call of memset.
-void fill_span(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
-    if (count >= 16) {
-        std::memset(p, colour, count);
-        return;
-    }
-    const std::uint64_t eight = 0x0101010101010101u * colour;
-    if (count >= 8) {
-        std::memcpy(p, &eight, 8);
-        std::memcpy(p + count - 8, &eight, 8);
-    } else if (count >= 4) {
-        const auto four = static_cast<std::uint32_t>(eight);
-        std::memcpy(p, &four, 4);
-        std::memcpy(p + count - 4, &four, 4);
-    } else {
-        p[0] = colour;
-        p[count / 2] = colour;
-        p[count - 1] = colour;
-    }
-}
-
 void fill_row(Page& page, Rect clip, i64 y, i64 xa, i64 xb, std::uint8_t colour) {
     if (y < clip.top || y > clip.bottom) return;
     const i64 left = std::max<i64>(std::min(xa, xb), clip.left);
     const i64 right = std::min<i64>(std::max(xa, xb), clip.right);
     if (left > right) return;
-    fill_span(&page.pixels[static_cast<std::size_t>(y * kPageWidth + left)],
-              static_cast<std::size_t>(right - left + 1), colour);
-}
-
-// Writes `count` (at least 1) pixels down a column from `p`. A column's rows lie a page width
-// apart, a stride at which the cache holds fewer of them than a column has; so columns are
-// written alternately downwards and upwards, and the next column starts on the rows the last
-// one left in the cache. Which way a column goes changes nothing on the page.
-inline void fill_down(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
-    if (count < 4) {
-        p[0] = colour;
-        p[static_cast<std::ptrdiff_t>(count / 2) * kPageWidth] = colour;
-        p[static_cast<std::ptrdiff_t>(count - 1) * kPageWidth] = colour;
-        return;
-    }
-    thread_local bool upwards = false;
-    upwards = !upwards;
-    const std::ptrdiff_t stride = upwards ? -kPageWidth : kPageWidth;
-    std::ptrdiff_t at = upwards ? static_cast<std::ptrdiff_t>(count - 1) * kPageWidth : 0;
-    std::size_t n = count;
-    for (; n >= 4; n -= 4, at += 4 * stride) {
-        p[at] = colour;
-        p[at + stride] = colour;
-        p[at + 2 * stride] = colour;
-        p[at + 3 * stride] = colour;
-    }
-    for (; n > 0; --n, at += stride)
-        p[at] = colour;
+    std::memset(&page.pixels[static_cast<std::size_t>(y * kPageWidth + left)], colour,
+                static_cast<std::size_t>(right - left + 1));
 }
 
 void fill_column(Page& page, Rect clip, i64 x, i64 ya, i64 yb, std::uint8_t colour) {
@@ -125,8 +77,8 @@ void fill_column(Page& page, Rect clip, i64 x, i64 ya, i64 yb, std::uint8_t colo
     const i64 top = std::max<i64>(std::min(ya, yb), clip.top);
     const i64 bottom = std::min<i64>(std::max(ya, yb), clip.bottom);
     if (top > bottom) return;
-    fill_down(&page.pixels[static_cast<std::size_t>(top * kPageWidth + x)],
-              static_cast<std::size_t>(bottom - top + 1), colour);
+    for (i64 y = top; y <= bottom; ++y)
+        page.set(static_cast<int>(x), static_cast<int>(y), colour);
 }
 
 // `clip` lies inside the page and is not empty. The end points are int values, or int values
@@ -193,26 +145,6 @@ void plot_line(Page& page, Rect clip, i64 x0, i64 y0, i64 x1, i64 y1, std::uint8
 } // namespace
 
 void draw_line(Page& page, const Rect& clip, int x0, int y0, int x1, int y1, std::uint8_t colour) {
-    // Rows and columns go straight to the page: an outline picture is made of nothing else. The
-    // clip lies inside the page, and an empty one rejects them by itself.
-    if (y0 == y1) {
-        if (y0 < clip.top || y0 > clip.bottom) return;
-        const int from = std::max(std::min(x0, x1), clip.left);
-        const int to = std::min(std::max(x0, x1), clip.right);
-        if (from <= to)
-            fill_span(&page.pixels[static_cast<std::size_t>(y0 * kPageWidth + from)],
-                      static_cast<std::size_t>(to - from + 1), colour);
-        return;
-    }
-    if (x0 == x1) {
-        if (x0 < clip.left || x0 > clip.right) return;
-        const int from = std::max(std::min(y0, y1), clip.top);
-        const int to = std::min(std::max(y0, y1), clip.bottom);
-        if (from <= to)
-            fill_down(&page.pixels[static_cast<std::size_t>(from * kPageWidth + x0)],
-                      static_cast<std::size_t>(to - from + 1), colour);
-        return;
-    }
     const Rect area = inside_page(clip);
     if (area.empty()) return;
     plot_line(page, area, x0, y0, x1, y1, colour);

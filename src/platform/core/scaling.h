@@ -1,27 +1,11 @@
-// How the visual page becomes the window's picture: the 16 EGA colours, the place and scaling of
-// the 4:3 picture in a window of any size, the window's first size, and its icon.
+// Where the 4:3 picture goes in an output of any size and how the page is enlarged to fill it,
+// and the window's first size.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <vector>
-
 #include "page.h"
+#include "palette.h"
 
 namespace platform {
-
-// 0xAARRGGBB of each colour index.
-inline constexpr std::array<std::uint32_t, 16> kEgaPalette = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
-
-// The screen the page filled: 640 x 350 pixels shown at 4:3.
-inline constexpr int kScreenAspectX = 4;
-inline constexpr int kScreenAspectY = 3;
-
-// The page's pixels as 0xAARRGGBB, rows `pitch` bytes apart.
-void page_to_argb(const Page& page, void* out, int pitch);
 
 // The largest 4:3 rectangle centred in an output of width x height pixels.
 struct Placement {
@@ -56,10 +40,5 @@ struct Size {
     int height = 0;
 };
 Size initial_window_size(int usable_width, int usable_height);
-
-// The window's icon drawn from a page: the part of the page that holds anything but black,
-// shrunk (or grown) at the 4:3 pixel shape to fit `size` x `size` pixels, as 0xAARRGGBB rows, on
-// black. Empty when the page is all black.
-std::vector<std::uint32_t> draw_icon(const Page& page, int size);
 
 } // namespace platform

@@ -1,0 +1,73 @@
+#include "key_queue.h"
+
+#include <chrono>
+
+#include "screen.h"
+
+namespace platform {
+
+void KeyQueue::wake(std::unique_lock<std::mutex>& hold) {
+    if (screen_ != nullptr) screen_->wake();
+    hold.unlock();
+    changed_.notify_all();
+}
+
+void KeyQueue::push(const std::vector<std::uint8_t>& codes) {
+    if (codes.empty()) return;
+    std::unique_lock<std::mutex> hold(lock_);
+    codes_.insert(codes_.end(), codes.begin(), codes.end());
+    wake(hold);
+}
+
+void KeyQueue::end_input() {
+    std::unique_lock<std::mutex> hold(lock_);
+    ended_ = true;
+    wake(hold);
+}
+
+void KeyQueue::wait_for_room(std::size_t limit) {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return codes_.size() < limit; });
+}
+
+std::optional<std::uint8_t> KeyQueue::pop() {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (codes_.empty()) return std::nullopt;
+    const std::uint8_t code = codes_.front();
+    codes_.pop_front();
+    hold.unlock();
+    changed_.notify_all();
+    return code;
+}
+
+bool KeyQueue::empty() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return codes_.empty();
+}
+
+bool KeyQueue::input_ended() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return ended_;
+}
+
+bool KeyQueue::wait(int timeout_ms) {
+    std::unique_lock<std::mutex> hold(lock_);
+    const auto ready = [this] { return !codes_.empty() || ended_; };
+    if (timeout_ms < 0)
+        changed_.wait(hold, ready);
+    else
+        changed_.wait_for(hold, std::chrono::milliseconds(timeout_ms), ready);
+    return ready();
+}
+
+void KeyQueue::set_screen(Screen* screen) {
+    std::lock_guard<std::mutex> hold(lock_);
+    screen_ = screen;
+}
+
+KeyQueue& key_queue() {
+    static KeyQueue& queue = *new KeyQueue;
+    return queue;
+}
+
+} // namespace platform

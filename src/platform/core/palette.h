@@ -1,0 +1,24 @@
+// The 16 colours of the EGA mode and the shape of the screen the page filled.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "page.h"
+
+namespace platform {
+
+// 0xAARRGGBB of each colour index.
+inline constexpr std::array<std::uint32_t, 16> kEgaPalette = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+// The screen the page filled: 640 x 350 pixels shown at 4:3.
+inline constexpr int kScreenAspectX = 4;
+inline constexpr int kScreenAspectY = 3;
+
+// The page's pixels as 0xAARRGGBB, rows `pitch` bytes apart.
+void page_to_argb(const Page& page, void* out, int pitch);
+
+} // namespace platform

@@ -1,0 +1,60 @@
+// The terminal's keys, read and decoded on a thread of their own, so that keys typed ahead are
+// never lost while the program draws.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/key_queue.h"
+#include "core/terminal_keys.h"
+#include "system.h"
+
+namespace platform {
+
+namespace {
+
+// How long an ESC waits for the rest of an escape sequence before it counts as the ESC key.
+constexpr int kEscapeTimeoutMs = 40;
+// The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
+constexpr std::size_t kQueueLimit = 4096;
+
+void read_terminal(KeyQueue& queue) {
+    TerminalDecoder decoder;
+    std::vector<std::uint8_t> codes;
+    std::uint8_t bytes[256];
+    for (;;) {
+        queue.wait_for_room(kQueueLimit);
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&fd, 1, decoder.pending() ? kEscapeTimeoutMs : -1);
+        if (ready < 0 && errno == EINTR) continue;
+        codes.clear();
+        if (ready == 0) {
+            decoder.flush(codes);
+            queue.push(codes);
+            continue;
+        }
+        const ssize_t got = ready < 0 ? -1 : read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) {
+            decoder.flush(codes);
+            queue.push(codes);
+            queue.end_input();
+            return;
+        }
+        for (ssize_t i = 0; i < got; ++i)
+            decoder.feed(bytes[i], codes);
+        queue.push(codes);
+    }
+}
+
+} // namespace
+
+void start_terminal_reader(KeyQueue& queue) {
+    static std::once_flag started;
+    std::call_once(started, [&queue] { std::thread(read_terminal, std::ref(queue)).detach(); });
+}
+
+} // namespace platform

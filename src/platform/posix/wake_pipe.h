@@ -1,0 +1,25 @@
+// A pipe another thread writes to, so that a wait on a file descriptor can be woken.
+#pragma once
+
+namespace platform {
+
+class WakePipe {
+  public:
+    // Opens the pipe; if that fails, waits are woken by their time-out only.
+    WakePipe();
+    ~WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+
+    // Makes the current or next wait return. Safe from any thread and from a signal handler.
+    void wake() const;
+
+    // Waits up to timeout_ms (-1: for ever) until `fd` is readable or the pipe is woken, and
+    // takes the wake. Returns whether `fd` is readable.
+    bool wait_readable(int fd, int timeout_ms) const;
+
+  private:
+    int ends_[2] = {-1, -1};
+};
+
+} // namespace platform

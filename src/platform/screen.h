@@ -1,0 +1,38 @@
+// The one interface every screen implements: whatever shows the visual page while the program is
+// in graphics mode (a window, or no screen at all for tests). A screen is opened by initgraph and
+// closed, by destroying it, by closegraph.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/graphics_device.h"
+
+namespace platform {
+
+class Screen {
+  public:
+    virtual ~Screen() = default;
+
+    // Shows the visual page if it changed since it was last shown. Unless `now`, a frame is put
+    // on screen at most once per display refresh, so a burst of redraws costs one frame.
+    virtual void refresh(bool now) = 0;
+
+    // Takes what happened on the screen, waiting up to timeout_ms (-1: for ever, 0: not at all)
+    // for something when nothing has, or until woken. Codes of keys typed go to `codes`.
+    virtual void wait(int timeout_ms, std::vector<std::uint8_t>& codes) = 0;
+
+    // Makes a wait return soon, or the next one return at once; safe from any thread.
+    virtual void wake() = 0;
+
+    // Whether keys are typed into the screen itself, and not only into the terminal.
+    virtual bool has_keyboard() const = 0;
+};
+
+// Opens the screen that shows `device`'s visual page, or returns nullptr with the reason.
+// Which screen that is is decided here and nowhere else.
+std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason);
+
+} // namespace platform

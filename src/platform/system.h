@@ -1,0 +1,40 @@
+// What the operating system provides to the rest of the layer: the terminal the program was
+// started in, the thread that reads its keys, and files. Each system has a folder that implements
+// these (posix/).
+#pragma once
+
+#include <string>
+
+#include "core/page.h"
+
+namespace platform {
+
+class KeyQueue;
+
+// Makes standard output unbuffered and, when standard input is a terminal, turns off its echo and
+// line editing. The settings found are put back at exit, on a fatal signal and on suspension.
+// Safe to call more than once.
+void console_start();
+
+// In graphics mode Ctrl-C is an ordinary key code (3); in text mode it is the terminal's break key.
+void console_break_key(bool enabled);
+
+// The bytes that clear the terminal and home its cursor; empty when standard output is no terminal.
+const char* console_clear_sequence();
+
+// Starts, once, the thread that reads the terminal's keys into `queue`.
+void start_terminal_reader(KeyQueue& queue);
+
+// What saving a file gave: the name of the file written, or why none was.
+struct Saved {
+    std::string name;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Writes the page as a PNG file, zize-NNN.png in `directory`, NNN the first number from 001 whose
+// file does not exist yet. A file is never replaced: each is created exclusively. After a failure
+// no file is left behind.
+Saved save_screenshot(const Page& page, const std::string& directory);
+
+} // namespace platform
