@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bgi.h"
+#include "core/palette.h"
 #include "display.h"
 #include "host.h"
 #include "picture.h"
-#include "core/palette.h"
 #include "view.h"
 
 namespace {
@@ -47,10 +47,6 @@ void BM_Redraw(benchmark::State& state) {
 }
 
 // --- The naive frame ----------------------------------------------------------------------------
-
-std::int16_t wrap(int value) {
-    return static_cast<std::int16_t>(value);
-}
 
 // Every pixel of the line from t = 0 to its far end, each tested against the clip. The minor
 // coordinate is rounded to the nearest pixel, halves towards the larger one, as the renderer does.

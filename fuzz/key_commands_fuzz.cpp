@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/graphics_device.h"
 #include "display.h"
-#include "graphics_device.h"
 #include "host.h"
 #include "picture.h"
 #include "view.h"
@@ -87,7 +87,7 @@ bool same_box(const Page& p, const Page& q) {
 
 // Page 1 at start-up holds the help box alone.
 void set_up_once() {
-    platform::use_headless_graphics();
+    platform::use_memory_screen();
     Initialize();
     Setup();
     Show_data();

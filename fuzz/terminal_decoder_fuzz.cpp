@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "terminal_keys.h"
+#include "core/terminal_keys.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/raster.h"
 #include "picture.h"
 #include "program_fixture.h"
-#include "core/raster.h"
 #include "zize.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "bgi.h"
+#include "core/raster.h"
 #include "picture.h"
 #include "program_fixture.h"
-#include "core/raster.h"
 
 namespace {
 

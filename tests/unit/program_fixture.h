@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "display.h"
 #include "core/graphics_device.h"
+#include "display.h"
 #include "host.h"
 #include "view.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "font8x8.h"
@@ -63,13 +64,35 @@ struct LineSteps {
     }
 };
 
+// Writes `count` (at least 1) pixels from `p`. A picture's rows are mostly a few pixels long,
+// too short to be worth a call of memset.
+void fill_span(std::uint8_t* p, std::size_t count, std::uint8_t colour) {
+    if (count >= 16) {
+        std::memset(p, colour, count);
+        return;
+    }
+    const std::uint64_t eight = 0x0101010101010101u * colour;
+    if (count >= 8) {
+        std::memcpy(p, &eight, 8);
+        std::memcpy(p + count - 8, &eight, 8);
+    } else if (count >= 4) {
+        const auto four = static_cast<std::uint32_t>(eight);
+        std::memcpy(p, &four, 4);
+        std::memcpy(p + count - 4, &four, 4);
+    } else {
+        p[0] = colour;
+        p[count / 2] = colour;
+        p[count - 1] = colour;
+    }
+}
+
 void fill_row(Page& page, Rect clip, i64 y, i64 xa, i64 xb, std::uint8_t colour) {
     if (y < clip.top || y > clip.bottom) return;
     const i64 left = std::max<i64>(std::min(xa, xb), clip.left);
     const i64 right = std::min<i64>(std::max(xa, xb), clip.right);
     if (left > right) return;
-    std::memset(&page.pixels[static_cast<std::size_t>(y * kPageWidth + left)], colour,
-                static_cast<std::size_t>(right - left + 1));
+    fill_span(&page.pixels[static_cast<std::size_t>(y * kPageWidth + left)],
+              static_cast<std::size_t>(right - left + 1), colour);
 }
 
 void fill_column(Page& page, Rect clip, i64 x, i64 ya, i64 yb, std::uint8_t colour) {
@@ -81,58 +104,84 @@ void fill_column(Page& page, Rect clip, i64 x, i64 ya, i64 yb, std::uint8_t colo
         page.set(static_cast<int>(x), static_cast<int>(y), colour);
 }
 
+// A line of neither a row nor a column, in terms of its major and minor axis, and the clip's
+// bounds on each.
+struct AxisLine {
+    bool x_major = true;
+    i64 major0 = 0, minor0 = 0;
+    i64 major_dir = 1, minor_dir = 1;
+    i64 major_lo = 0, major_hi = 0, minor_lo = 0, minor_hi = 0;
+    LineSteps steps;
+};
+
+AxisLine along_axes(Rect clip, i64 x0, i64 y0, i64 x1, i64 y1) {
+    const i64 dx = x1 - x0;
+    const i64 dy = y1 - y0;
+    AxisLine line;
+    line.x_major = magnitude(dx) >= magnitude(dy);
+    const bool xm = line.x_major;
+    line.major0 = xm ? x0 : y0;
+    line.minor0 = xm ? y0 : x0;
+    const i64 major_delta = xm ? dx : dy;
+    const i64 minor_delta = xm ? dy : dx;
+    line.major_lo = xm ? clip.left : clip.top;
+    line.major_hi = xm ? clip.right : clip.bottom;
+    line.minor_lo = xm ? clip.top : clip.left;
+    line.minor_hi = xm ? clip.bottom : clip.right;
+    line.major_dir = major_delta > 0 ? 1 : -1;
+    line.minor_dir = minor_delta > 0 ? 1 : -1;
+    line.steps = {static_cast<u64>(magnitude(major_delta)), static_cast<u64>(magnitude(minor_delta)),
+                  minor_delta > 0 ? 1u : 0u};
+    return line;
+}
+
+// The steps first..last whose pixels lie inside the clip; false when there are none. A line with
+// both ends inside lies wholly inside, and needs no more than its own length.
+bool visible_steps(const AxisLine& line, bool ends_inside, i64& first, i64& last) {
+    const i64 n = static_cast<i64>(line.steps.n);
+    // Steps whose major coordinate lies inside the clip.
+    const i64 t0 =
+        std::max<i64>(line.major_dir > 0 ? line.major_lo - line.major0 : line.major0 - line.major_hi, 0);
+    const i64 t1 =
+        std::min(line.major_dir > 0 ? line.major_hi - line.major0 : line.major0 - line.major_lo, n);
+    if (t0 > t1) return false;
+    if (ends_inside) {
+        first = 0;
+        last = n;
+        return true;
+    }
+    // Of those, the steps whose minor offset keeps the minor coordinate inside the clip.
+    const i64 k_lo = line.minor_dir > 0 ? line.minor_lo - line.minor0 : line.minor0 - line.minor_hi;
+    const i64 k_hi = line.minor_dir > 0 ? line.minor_hi - line.minor0 : line.minor0 - line.minor_lo;
+    first = line.steps.first_at_least(k_lo, t0, t1);
+    last = line.steps.first_at_least(k_hi + 1, t0, t1) - 1;
+    return first <= last;
+}
+
 // `clip` lies inside the page and is not empty. The end points are int values, or int values
 // moved by one pixel across the major axis (thick lines), so each delta is below 2^32.
 void plot_line(Page& page, Rect clip, i64 x0, i64 y0, i64 x1, i64 y1, std::uint8_t colour) {
-    const i64 dx = x1 - x0;
-    const i64 dy = y1 - y0;
-    if (dy == 0) return fill_row(page, clip, y0, x0, x1, colour);
-    if (dx == 0) return fill_column(page, clip, x0, y0, y1, colour);
+    if (y0 == y1) return fill_row(page, clip, y0, x0, x1, colour);
+    if (x0 == x1) return fill_column(page, clip, x0, y0, y1, colour);
 
-    const bool x_major = magnitude(dx) >= magnitude(dy);
-    const i64 major0 = x_major ? x0 : y0;
-    const i64 minor0 = x_major ? y0 : x0;
-    const i64 major_delta = x_major ? dx : dy;
-    const i64 minor_delta = x_major ? dy : dx;
-    const i64 major_lo = x_major ? clip.left : clip.top;
-    const i64 major_hi = x_major ? clip.right : clip.bottom;
-    const i64 minor_lo = x_major ? clip.top : clip.left;
-    const i64 minor_hi = x_major ? clip.bottom : clip.right;
-    const i64 major_dir = major_delta > 0 ? 1 : -1;
-    const i64 minor_dir = minor_delta > 0 ? 1 : -1;
-
-    const LineSteps steps{static_cast<u64>(magnitude(major_delta)), static_cast<u64>(magnitude(minor_delta)),
-                          minor_delta > 0 ? 1u : 0u};
-    const i64 n = static_cast<i64>(steps.n);
-
-    // Steps whose major coordinate lies inside the clip.
-    i64 t0 = major_dir > 0 ? major_lo - major0 : major0 - major_hi;
-    i64 t1 = major_dir > 0 ? major_hi - major0 : major0 - major_lo;
-    t0 = std::max<i64>(t0, 0);
-    t1 = std::min(t1, n);
-    if (t0 > t1) return;
-
-    // Of those, the steps whose minor offset keeps the minor coordinate inside the clip. A line
-    // with both ends inside lies wholly inside, and needs none of this.
+    const AxisLine line = along_axes(clip, x0, y0, x1, y1);
     i64 first = 0;
-    i64 last = n;
+    i64 last = 0;
+    if (!visible_steps(line, holds(clip, x0, y0) && holds(clip, x1, y1), first, last)) return;
+    const LineSteps& steps = line.steps;
+    // The minor offset at the first step, as a quotient and remainder of a * t / n.
     u64 q = 0;
     u64 r = 0;
-    if (!holds(clip, x0, y0) || !holds(clip, x1, y1)) {
-        const i64 k_lo = minor_dir > 0 ? minor_lo - minor0 : minor0 - minor_hi;
-        const i64 k_hi = minor_dir > 0 ? minor_hi - minor0 : minor0 - minor_lo;
-        first = steps.first_at_least(k_lo, t0, t1);
-        last = steps.first_at_least(k_hi + 1, t0, t1) - 1;
-        if (first > last) return;
+    if (first > 0) {
         const u64 p = steps.a * static_cast<u64>(first);
         q = p / steps.n;
         r = p % steps.n;
     }
     for (i64 t = first; t <= last; ++t) {
-        const i64 major = major0 + major_dir * t;
-        const i64 minor = minor0 + minor_dir * static_cast<i64>(q + (steps.rounds_up(r) ? 1 : 0));
-        const i64 x = x_major ? major : minor;
-        const i64 y = x_major ? minor : major;
+        const i64 major = line.major0 + line.major_dir * t;
+        const i64 minor = line.minor0 + line.minor_dir * static_cast<i64>(q + (steps.rounds_up(r) ? 1 : 0));
+        const i64 x = line.x_major ? major : minor;
+        const i64 y = line.x_major ? minor : major;
         page.set(static_cast<int>(x), static_cast<int>(y), colour);
         r += steps.a;
         if (r >= steps.n) {
@@ -145,6 +194,10 @@ void plot_line(Page& page, Rect clip, i64 x0, i64 y0, i64 x1, i64 y1, std::uint8
 } // namespace
 
 void draw_line(Page& page, const Rect& clip, int x0, int y0, int x1, int y1, std::uint8_t colour) {
+    // Rows and columns, all an outline picture is mostly made of, need no steps: the clip lies
+    // inside the page, and an empty one rejects them by itself.
+    if (y0 == y1) return fill_row(page, clip, y0, x0, x1, colour);
+    if (x0 == x1) return fill_column(page, clip, x0, y0, y1, colour);
     const Rect area = inside_page(clip);
     if (area.empty()) return;
     plot_line(page, area, x0, y0, x1, y1, colour);
@@ -162,52 +215,83 @@ void draw_thick_line(Page& page, const Rect& clip, int x0, int y0, int x1, int y
     }
 }
 
-void flood_fill(Page& page, const Rect& clip, int x, int y, std::uint8_t border, std::uint8_t fill) {
-    const Rect area = inside_page(clip);
-    if (area.empty() || !area.contains(x, y) || page.get(x, y) == border) return;
+namespace {
 
-    // Pixels already filled are remembered apart from their colour: the fill colour may also
-    // occur inside the region (or be the border colour), so the page alone cannot tell them.
-    const int width = area.right - area.left + 1;
-    const int height = area.bottom - area.top + 1;
-    std::vector<bool> filled(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    auto index = [&](int px, int py) {
-        return static_cast<std::size_t>(py - area.top) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(px - area.left);
-    };
-    auto open = [&](int px, int py) { return !filled[index(px, py)] && page.get(px, py) != border; };
+// A scan-line fill of one region. Pixels already filled are remembered apart from their colour:
+// the fill colour may also occur inside the region (or be the border colour), so the page alone
+// cannot tell them.
+class RegionFill {
+  public:
+    RegionFill(Page& page, Rect area, std::uint8_t border, std::uint8_t fill)
+        : page_(page), area_(area), border_(border), fill_(fill), width_(area.right - area.left + 1),
+          filled_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(area.bottom - area.top + 1)) {}
 
     // Each pixel is pushed at most once from the row above and once from the row below, so the
-    // stack never holds more than twice the clip's area.
+    // stack never holds more than twice the area.
+    void from(int x, int y) {
+        stack_.push_back({x, y});
+        while (!stack_.empty()) {
+            const Seed seed = stack_.back();
+            stack_.pop_back();
+            if (!open(seed.x, seed.y)) continue;
+            const auto [left, right] = fill_run(seed);
+            for (const int ny : {seed.y - 1, seed.y + 1})
+                if (ny >= area_.top && ny <= area_.bottom) push_runs(ny, left, right);
+        }
+    }
+
+  private:
     struct Seed {
         int x;
         int y;
     };
-    std::vector<Seed> stack{{x, y}};
-    while (!stack.empty()) {
-        const Seed seed = stack.back();
-        stack.pop_back();
-        if (!open(seed.x, seed.y)) continue;
+
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y - area_.top) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x - area_.left);
+    }
+    bool open(int x, int y) const { return !filled_[index(x, y)] && page_.get(x, y) != border_; }
+
+    // Fills the open run of the seed's row that holds the seed; returns its ends.
+    std::pair<int, int> fill_run(Seed seed) {
         int left = seed.x;
-        while (left > area.left && open(left - 1, seed.y))
+        while (left > area_.left && open(left - 1, seed.y))
             --left;
         int right = seed.x;
-        while (right < area.right && open(right + 1, seed.y))
+        while (right < area_.right && open(right + 1, seed.y))
             ++right;
-        for (int px = left; px <= right; ++px) {
-            page.set(px, seed.y, fill);
-            filled[index(px, seed.y)] = true;
+        for (int x = left; x <= right; ++x) {
+            page_.set(x, seed.y, fill_);
+            filled_[index(x, seed.y)] = true;
         }
-        for (const int ny : {seed.y - 1, seed.y + 1}) {
-            if (ny < area.top || ny > area.bottom) continue;
-            bool in_run = false;
-            for (int px = left; px <= right; ++px) {
-                const bool here = open(px, ny);
-                if (here && !in_run) stack.push_back({px, ny});
-                in_run = here;
-            }
+        return {left, right};
+    }
+
+    // Pushes the first pixel of each open run of row y between left and right.
+    void push_runs(int y, int left, int right) {
+        bool in_run = false;
+        for (int x = left; x <= right; ++x) {
+            const bool here = open(x, y);
+            if (here && !in_run) stack_.push_back({x, y});
+            in_run = here;
         }
     }
+
+    Page& page_;
+    const Rect area_;
+    const std::uint8_t border_;
+    const std::uint8_t fill_;
+    const int width_;
+    std::vector<bool> filled_;
+    std::vector<Seed> stack_;
+};
+
+} // namespace
+
+void flood_fill(Page& page, const Rect& clip, int x, int y, std::uint8_t border, std::uint8_t fill) {
+    const Rect area = inside_page(clip);
+    if (area.empty() || !area.contains(x, y) || page.get(x, y) == border) return;
+    RegionFill(page, area, border, fill).from(x, y);
 }
 
 void draw_text(Page& page, const Rect& clip, int x, int y, std::string_view text, std::uint8_t colour) {

@@ -27,7 +27,8 @@ enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
 
 void put_key(Key key, unsigned modifiers, std::vector<std::uint8_t>& out) {
     out.push_back(0);
-    out.push_back(code_of(key, (modifiers & shift) != 0, (modifiers & ctrl) != 0, (modifiers & (alt | meta)) != 0));
+    out.push_back(
+        code_of(key, (modifiers & shift) != 0, (modifiers & ctrl) != 0, (modifiers & (alt | meta)) != 0));
 }
 
 bool is_final(std::uint8_t b) {

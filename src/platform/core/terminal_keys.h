@@ -9,7 +9,7 @@
 namespace platform {
 
 class TerminalDecoder {
-public:
+  public:
     // Takes one byte; appends to `out` the key codes it completes.
     void feed(std::uint8_t byte, std::vector<std::uint8_t>& out);
 
@@ -19,7 +19,7 @@ public:
     // No more bytes came within the escape time-out, or the input ended: completes what is held.
     void flush(std::vector<std::uint8_t>& out);
 
-private:
+  private:
     std::vector<std::uint8_t> held_;
 };
 

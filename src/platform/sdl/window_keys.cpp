@@ -125,11 +125,51 @@ void put_alt_key(SDL_Scancode s, Bytes& out) {
     if (const std::uint8_t code = alt_code(alt_key_character(s))) put_extended(code, out);
 }
 
+// The keys that give one code or two whatever the layout: Enter, Backspace, Tab, ESC and the
+// keypad's operators. False for every other key.
+bool put_fixed_key(SDL_Scancode s, Uint16 mod, Bytes& out) {
+    switch (s) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER: out.push_back((mod & KMOD_CTRL) ? 10 : 13); return true;
+    case SDL_SCANCODE_BACKSPACE:
+        if (mod & KMOD_ALT)
+            put_extended(kAltBackspace, out);
+        else
+            out.push_back((mod & KMOD_CTRL) ? 127 : 8);
+        return true;
+    case SDL_SCANCODE_TAB:
+        if (mod & KMOD_SHIFT)
+            put_extended(kShiftTab, out);
+        else
+            out.push_back(9);
+        return true;
+    case SDL_SCANCODE_ESCAPE: out.push_back(27); return true;
+    // Given here and not from text, which SDL may or may not send for these keys.
+    case SDL_SCANCODE_KP_PLUS: out.push_back('+'); return true;
+    case SDL_SCANCODE_KP_MINUS: out.push_back('-'); return true;
+    case SDL_SCANCODE_KP_MULTIPLY: out.push_back('*'); return true;
+    case SDL_SCANCODE_KP_DIVIDE: out.push_back('/'); return true;
+    default: return false;
+    }
+}
+
+// Ctrl or Alt with a key whose character comes from the layout.
+void put_combination(const SDL_Keysym& key, Bytes& out) {
+    const Uint16 mod = key.mod;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const bool alt = (mod & KMOD_ALT) != 0;
+    const bool altgr = (mod & KMOD_MODE) != 0;
+    if (ctrl && !alt && !altgr)
+        put_control_key(ascii_of(key), out);
+    else if ((mod & KMOD_LALT) && !ctrl && !altgr)
+        put_alt_key(key.scancode, out);
+}
+
 void put_key(const SDL_Keysym& key, Bytes& out) {
     const Uint16 mod = key.mod;
     const SDL_Scancode s = key.scancode;
     Key cursor{};
-
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) {
         put_function_key(s - SDL_SCANCODE_F1, mod, out);
     } else if (cursor_key(s, cursor)) {
@@ -137,41 +177,8 @@ void put_key(const SDL_Keysym& key, Bytes& out) {
     } else if (keypad_cursor_key(s, cursor)) {
         const bool numbers = ((mod & KMOD_NUM) != 0) != ((mod & KMOD_SHIFT) != 0);
         if (!numbers) put_cursor_key(cursor, mod, out);
-    } else {
-        switch (s) {
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_RETURN2:
-        case SDL_SCANCODE_KP_ENTER: out.push_back((mod & KMOD_CTRL) ? 10 : 13); return;
-        case SDL_SCANCODE_BACKSPACE:
-            if (mod & KMOD_ALT) {
-                put_extended(kAltBackspace, out);
-            } else {
-                out.push_back((mod & KMOD_CTRL) ? 127 : 8);
-            }
-            return;
-        case SDL_SCANCODE_TAB:
-            if (mod & KMOD_SHIFT) {
-                put_extended(kShiftTab, out);
-            } else {
-                out.push_back(9);
-            }
-            return;
-        case SDL_SCANCODE_ESCAPE: out.push_back(27); return;
-        // Given here and not from text, which SDL may or may not send for these keys.
-        case SDL_SCANCODE_KP_PLUS: out.push_back('+'); return;
-        case SDL_SCANCODE_KP_MINUS: out.push_back('-'); return;
-        case SDL_SCANCODE_KP_MULTIPLY: out.push_back('*'); return;
-        case SDL_SCANCODE_KP_DIVIDE: out.push_back('/'); return;
-        default: break;
-        }
-        const bool ctrl = (mod & KMOD_CTRL) != 0;
-        const bool alt = (mod & KMOD_ALT) != 0;
-        const bool altgr = (mod & KMOD_MODE) != 0;
-        if (ctrl && !alt && !altgr) {
-            put_control_key(ascii_of(key), out);
-        } else if ((mod & KMOD_LALT) && !ctrl && !altgr) {
-            put_alt_key(s, out);
-        }
+    } else if (!put_fixed_key(s, mod, out)) {
+        put_combination(key, out);
     }
 }
 

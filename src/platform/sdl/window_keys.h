@@ -11,11 +11,11 @@
 namespace platform {
 
 class WindowKeys {
-public:
+  public:
     void key_down(const SDL_Keysym& key, std::vector<std::uint8_t>& out);
     void text_input(const char* utf8, std::vector<std::uint8_t>& out);
 
-private:
+  private:
     // Set when a key-down already gave this key's codes, so the text event SDL sends for the
     // same key press must not add its character as well.
     bool swallow_text_ = false;
