@@ -27,3 +27,13 @@ if [ -x build/release/bench/zize_bench ]; then
     echo "== benchmarks (one brief run, times not judged)"
     build/release/bench/zize_bench --benchmark_min_time=0.01
 fi
+
+# The package installed on a brand-new Debian 12 made for the run: needs root, and the command that
+# makes the fresh system (ZIZE_FRESH_DEBIAN; ZIZE_PACKAGE_TEST=0 leaves this step out).
+fresh=${ZIZE_FRESH_DEBIAN:-$PWD/../shared/tools/fresh-machine}
+if [ "${ZIZE_PACKAGE_TEST:-1}" = 1 ] && [ "$(id -u)" -eq 0 ] && [ -x "$fresh" ]; then
+    echo "== the Debian package on a fresh Debian 12"
+    ZIZE_FRESH_DEBIAN=$fresh scripts/test-package.sh
+else
+    echo "== the Debian package on a fresh Debian 12: left out (needs root and $fresh)"
+fi
