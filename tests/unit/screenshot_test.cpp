@@ -107,7 +107,9 @@ TEST(Png, EnlargedTo4By3EachPagePixelTwoWideAndTwoOrThreeTall) {
     const Page page = patterned_page();
     const Bytes png = encode_png(page, kSharedWidth, kSharedHeight);
     for (const auto& [name, payload] : chunks_of(png)) {
-        if (name == "pHYs") EXPECT_EQ(payload, (Bytes{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        if (name == "pHYs") {
+            EXPECT_EQ(payload, (Bytes{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        }
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
