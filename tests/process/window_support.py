@@ -37,7 +37,8 @@ class Zize(PtyRun):
 
 def start_window_manager(x):
     """A window manager on `x`, so that the whole screen can be asked for; stopped with the server."""
-    manager = subprocess.Popen(["evilwm", "-bw", "0"], env=x.env(), stdout=subprocess.DEVNULL,
+    # evilwm's default font is not on a bare X server; "fixed" is on every one.
+    manager = subprocess.Popen(["evilwm", "-fn", "fixed", "-bw", "0"], env=x.env(), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     end = time.monotonic() + WAIT
     while time.monotonic() < end:
