@@ -9,29 +9,30 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=${ZIZE_JOBS:-2}  # build and test jobs: this machine's cores are shared
 
-echo "== lint"
+echo "== lint ($SECONDS s in)"
 lint=0
 scripts/lint.sh || lint=1
 
-echo "== release build"
+echo "== release build ($SECONDS s in)"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZIZE_TESTS=ON -DZIZE_BENCH=ON -DZIZE_FUZZ=OFF \
       -DZIZE_SANITIZE= >/dev/null
 cmake --build build/release -j"$jobs"
 (cd build/release && ctest --output-on-failure -j"$jobs")
 
-echo "== sanitizer build (address, undefined)"
+echo "== sanitizer build (address, undefined) ($SECONDS s in)"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_TESTS=ON -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \
       -DZIZE_SANITIZE=address,undefined >/dev/null
 cmake --build build/sanitize -j"$jobs"
 (cd build/sanitize && ctest --output-on-failure -j"$jobs")
 
-echo "== fuzzers"
+echo "== fuzzers ($SECONDS s in)"
 scripts/fuzz.sh
 
-echo "== benchmarks (one brief run, times not judged)"
+echo "== benchmarks, one brief run, times not judged ($SECONDS s in)"
 build/release/bench/zize_bench --benchmark_min_time=0.01
 
 if [ $lint -ne 0 ]; then
-    echo "== lint failed: see its findings at the top"
+    echo "== lint failed: see its findings at the top ($SECONDS s in)"
     exit 1
 fi
+echo "== all passed ($SECONDS s in)"
