@@ -75,6 +75,8 @@ cleanup() {
     if [ "${ZIZE_FRESH_KEEP:-0}" = 1 ]; then echo "fresh-debian: kept $root"; else rm -rf --one-file-system "$root"; fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 cp -a "$base/." "$root/"
 # The packages downloaded by earlier runs; apt checks each against the index before it uses it.
 cp -l "$debs"/*.deb "$root/var/cache/apt/archives/" 2>/dev/null ||
@@ -89,7 +91,8 @@ if ! { mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys" && moun
 fi
 
 echo "fresh-debian: $command   (in a clean clone of $(git -C "$top" rev-parse --short HEAD) on a fresh Debian 12)"
-env=(HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+env=(HOME=/root LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+[ -n "${TERM:-}" ] && env+=(TERM="$TERM")
 [ -n "${CI:-}" ] && env+=(CI="$CI")
 chroot "$root" /usr/bin/env -i "${env[@]}" bash -c "cd /root/project && $command"
 status=$?
