@@ -9,7 +9,7 @@
 # package and the check, so nothing of the source tree or of this machine helps the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-fresh=${ZIZE_FRESH_DEBIAN:-$PWD/../shared/tools/fresh-machine}
+fresh=${ZIZE_FRESH_DEBIAN:-$PWD/scripts/fresh-debian.sh}
 [ -x "$fresh" ] || { echo "test-package: no fresh-system command at $fresh" >&2; exit 2; }
 start=$SECONDS
 deb=$(scripts/package.sh | tail -n 1)
