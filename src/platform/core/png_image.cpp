@@ -30,16 +30,19 @@ void quiet(png_structp, png_const_charp) {}
 
 } // namespace
 
-std::vector<std::uint8_t> encode_png(const Page& page) {
-    // Two pixels a byte, the left one in the high nibble.
-    constexpr int row_bytes = kPageWidth / 2;
-    std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * kPageHeight);
-    std::vector<png_bytep> rows(kPageHeight);
-    for (int y = 0; y < kPageHeight; ++y) {
-        std::uint8_t* row = &packed[static_cast<std::size_t>(y) * row_bytes];
+namespace {
+
+// Two pixels a byte, the left one in the high nibble. `physical` records the page's pixel shape.
+std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int height, int level, bool physical) {
+    const int row_bytes = (width + 1) / 2;
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = &packed[static_cast<std::size_t>(y) * static_cast<std::size_t>(row_bytes)];
         rows[static_cast<std::size_t>(y)] = row;
-        for (int x = 0; x < kPageWidth; x += 2)
-            row[x / 2] = static_cast<std::uint8_t>(((page.get(x, y) & 15) << 4) | (page.get(x + 1, y) & 15));
+        const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x)
+            row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | ((src[x] & 15) << (x % 2 == 0 ? 4 : 0)));
     }
     std::array<png_color, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -58,14 +61,25 @@ std::vector<std::uint8_t> encode_png(const Page& page) {
         return {};
     }
     png_set_write_fn(png, &out, append, no_flush);
-    png_set_IHDR(png, info, kPageWidth, kPageHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (level > 0) png_set_compression_level(png, level);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
+    if (physical) png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encode_png(const Page& page) {
+    return encode(page.pixels.data(), kPageWidth, kPageHeight, 0, true);
+}
+
+std::vector<std::uint8_t> encode_indexed_png(const std::uint8_t* pixels, int width, int height, int level) {
+    return encode(pixels, width, height, level, false);
 }
 
 } // namespace platform

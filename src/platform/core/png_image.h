@@ -18,4 +18,8 @@ inline constexpr std::uint32_t kPixelsPerUnitY = 35;
 // The page as the bytes of a PNG file, or none when the encoder fails (out of memory).
 std::vector<std::uint8_t> encode_png(const Page& page);
 
+// Any picture of width x height colour indices (0-15, row by row) as a PNG file with the 16
+// colours as its palette and square pixels, compressed at zlib's `level` (1 fastest, 9 smallest).
+std::vector<std::uint8_t> encode_indexed_png(const std::uint8_t* pixels, int width, int height, int level);
+
 } // namespace platform
