@@ -25,6 +25,7 @@ LEAVE = b"\x1b[?1049l"
 SHOW_CURSOR = b"\x1b[?25h"
 HIDE_CURSOR = b"\x1b[?25l"
 COLUMNS, ROWS = 100, 30
+REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
 
 
 def terminal_env(screen="terminal"):
@@ -66,6 +67,15 @@ class SilentTerminal(unittest.TestCase):
             box = ts.letterbox_units(COLUMNS, 2 * ROWS)
             want = xsession.replay([43, 43, 0, 59])
             self.assertEqual(ts.reduction_faults(grid, box, want)[:5], [])
+
+            # A smaller terminal: the picture is fitted to it and drawn whole again.
+            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", 20, 60, 0, 0))
+            before = len(run.output)
+            run.read_for(1.0)
+            redrawn = run.output[before:]
+            self.assertIn(REDRAW, redrawn, "no redraw after the resize")
+            grid = ts.play_half_blocks(redrawn[redrawn.rfind(REDRAW):], 60, 20)
+            self.assertEqual(ts.reduction_faults(grid, ts.letterbox_units(60, 40), want)[:5], [])
             run.send(b"\x1b")
             self.assertEqual(run.wait(), 0)
             self.assertTrue(given_back(run.output), run.output[-80:])
