@@ -4,9 +4,13 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
+# The picture in the terminal: terminfo's control strings (libtinfo, with its headers).
+packages+=(libncurses-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev
                xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base)
+    # The picture in the terminal: the terminals it is tested in, a sixel decoder, and script(1).
+    packages+=(xterm kitty libsixel-bin bsdutils)
 fi
 
 missing=()

@@ -51,7 +51,8 @@ std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& r
     const ScreenChoice choice = screen_choice().value_or(ScreenChoice{});
     if (choice.terminal) return TerminalScreen::open(device, choice.encoding, reason);
     std::unique_ptr<Screen> window = Window::open(device, reason);
-    if (!window && !choice.named) reason += "; ZIZE_SCREEN=terminal shows the picture in this terminal instead";
+    if (!window && !choice.named)
+        reason += "; ZIZE_SCREEN=terminal shows the picture in this terminal instead";
     return window;
 }
 

@@ -33,6 +33,9 @@ void console_graphics_mode(std::string_view enter, std::string_view leave, void 
 // The terminal's control string for a terminfo capability (smcup, rmcup, civis, cnorm), or
 // `fallback` (xterm's) when the terminal's description has none.
 std::string terminal_capability(const char* name, const char* fallback);
+// Whether the terminal's description has a boolean capability (bce: erasing fills with the
+// background colour).
+bool terminal_flag(const char* name);
 // How many colours the terminal's description says it has, 0 when it says nothing.
 int terminal_colours();
 

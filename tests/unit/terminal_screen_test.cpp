@@ -92,25 +92,32 @@ TEST(TerminalFit, NoLineVanishesWhenReduced) {
 }
 
 TEST(HalfBlocks, SendOnlyTheCellsThatChanged) {
-    platform::HalfBlocks blocks(Encoding::colours16);
+    platform::HalfBlocks blocks(Encoding::colours16, true);
     std::vector<std::uint8_t> surface(10 * 4, 0);
     std::string first;
     blocks.encode(surface, 10, 2, first);
-    EXPECT_NE(first.find("\x1b[1;1H"), std::string::npos);
+    EXPECT_EQ(first, "\x1b[40m\x1b[2J") << "a black screen is a cleared one";
     std::string same;
     blocks.encode(surface, 10, 2, same);
     EXPECT_EQ(same, "");
-    surface[2 * 10 + 7] = 4; // the upper half of cell (row 1, column 7) red
+    surface[2 * 10 + 7] = 4;  // the upper half of cell (row 1, column 7) red
+    surface[2 * 10 + 8] = 12; // cell (1, 8) light red, both halves
+    surface[3 * 10 + 8] = 12;
     std::string changed;
     blocks.encode(surface, 10, 2, changed);
-    EXPECT_EQ(changed, "\x1b[2;8H\x1b[31m\x1b[40m\xE2\x96\x80");
+    EXPECT_EQ(changed, "\x1b[2;8H\x1b[31m\x1b[40m\xE2\x96\x80\x1b[101m ");
     blocks.forget();
     std::string again;
     blocks.encode(surface, 10, 2, again);
-    std::size_t cells = 0;
-    for (std::size_t at = again.find("\xE2\x96\x80"); at != std::string::npos; at = again.find("\xE2\x96\x80", at + 1))
-        ++cells;
-    EXPECT_EQ(cells, 20u) << "after forget() every cell is sent";
+    EXPECT_EQ(again, "\x1b[40m\x1b[2J\x1b[2;8H\x1b[31m\xE2\x96\x80\x1b[101m ");
+
+    // Where erasing does not fill with the background colour, every cell is sent.
+    platform::HalfBlocks plain(Encoding::colours16, false);
+    std::string whole;
+    plain.encode(surface, 10, 2, whole);
+    EXPECT_EQ(whole.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(whole, "\x1b[1;1H\x1b[40m" + std::string(10, ' ') + "\x1b[2;1H" + std::string(7, ' ') +
+                         "\x1b[31m\xE2\x96\x80\x1b[101m \x1b[40m ");
 }
 
 } // namespace

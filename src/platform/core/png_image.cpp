@@ -33,7 +33,8 @@ void quiet(png_structp, png_const_charp) {}
 namespace {
 
 // Two pixels a byte, the left one in the high nibble. `physical` records the page's pixel shape.
-std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int height, int level, bool physical) {
+std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int height, int level,
+                                 bool physical) {
     const int row_bytes = (width + 1) / 2;
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height));
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
@@ -63,7 +64,8 @@ std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int heig
     png_set_write_fn(png, &out, append, no_flush);
     if (level > 0) png_set_compression_level(png, level);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (physical) png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
     png_set_rows(png, info, rows.data());

@@ -22,9 +22,9 @@ void TerminalReplies::clear() {
     replies_.clear();
 }
 
-std::vector<std::string> TerminalReplies::wait_until(
-    std::chrono::steady_clock::time_point deadline,
-    const std::function<bool(const std::vector<std::string>&)>& done) {
+std::vector<std::string>
+TerminalReplies::wait_until(std::chrono::steady_clock::time_point deadline,
+                            const std::function<bool(const std::vector<std::string>&)>& done) {
     std::unique_lock<std::mutex> hold(lock_);
     posted_.wait_until(hold, deadline, [&] { return done(replies_); });
     return replies_;

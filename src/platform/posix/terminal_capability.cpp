@@ -41,6 +41,10 @@ std::string terminal_capability(const char* name, const char* fallback) {
     return control;
 }
 
+bool terminal_flag(const char* name) {
+    return described() && tigetflag(const_cast<char*>(name)) > 0;
+}
+
 int terminal_colours() {
     const int colours = described() ? tigetnum(const_cast<char*>("colors")) : -1;
     return colours > 0 ? colours : 0;

@@ -27,8 +27,8 @@ bool is_attributes(std::string_view reply) {
 } // namespace
 
 std::optional<Encoding> encoding_named(std::string_view name) {
-    for (Encoding e : {Encoding::kitty, Encoding::sixel, Encoding::truecolor, Encoding::colours256,
-                       Encoding::colours16})
+    for (Encoding e :
+         {Encoding::kitty, Encoding::sixel, Encoding::truecolor, Encoding::colours256, Encoding::colours16})
         if (name == encoding_name(e)) return e;
     return std::nullopt;
 }

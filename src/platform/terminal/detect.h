@@ -18,11 +18,10 @@ const char* encoding_name(Encoding encoding);
 // The questions, in one write: kitty's graphics query, the window's size in pixels, a cell's size in
 // pixels, and last the primary device attributes, which every terminal answers, and answers after
 // the others, so its answer means all answers are in.
-inline constexpr std::string_view kTerminalQuestions =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[14t"
-    "\x1b[16t"
-    "\x1b[c";
+inline constexpr std::string_view kTerminalQuestions = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+                                                       "\x1b[14t"
+                                                       "\x1b[16t"
+                                                       "\x1b[c";
 
 // What the answers said.
 struct TerminalAnswers {

@@ -24,7 +24,9 @@ inline constexpr const char* kKittyDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 // what it sent, so that each frame sends only the cells that changed.
 class HalfBlocks {
   public:
-    explicit HalfBlocks(Encoding colours) : colours_(colours) {}
+    // `erase_fills` when erasing the screen fills it with the background colour (terminfo's bce):
+    // then a whole frame clears the screen to black and sends only what is not black.
+    HalfBlocks(Encoding colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
     // The surface is columns x 2 * rows half-cells. After forget() every cell is sent.
     void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out);
     void forget() { shown_.clear(); }
@@ -33,6 +35,7 @@ class HalfBlocks {
     void colour(bool foreground, std::uint8_t index, std::string& out) const;
 
     Encoding colours_;
+    bool erase_fills_;
     std::vector<std::uint8_t> shown_; // top and bottom index of each cell, as sent
     int columns_ = 0;
 };

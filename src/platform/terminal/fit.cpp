@@ -55,8 +55,9 @@ void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surfa
     surface.assign(static_cast<std::size_t>(fit.width) * static_cast<std::size_t>(fit.height), 0);
     for (int y = 0; y < fit.picture.height; ++y) {
         const Span rows = fit.rows[static_cast<std::size_t>(y)];
-        std::uint8_t* out = &surface[static_cast<std::size_t>(fit.picture.y + y) * static_cast<std::size_t>(fit.width) +
-                                     static_cast<std::size_t>(fit.picture.x)];
+        std::uint8_t* out =
+            &surface[static_cast<std::size_t>(fit.picture.y + y) * static_cast<std::size_t>(fit.width) +
+                     static_cast<std::size_t>(fit.picture.x)];
         for (int x = 0; x < fit.picture.width; ++x) {
             const Span columns = fit.columns[static_cast<std::size_t>(x)];
             if (rows.last - rows.first == 1 && columns.last - columns.first == 1) {

@@ -19,7 +19,7 @@ struct Span {
 struct Fit {
     int width = 0; // the whole surface, in units
     int height = 0;
-    Placement picture; // the largest 4:3 rectangle, centred
+    Placement picture;         // the largest 4:3 rectangle, centred
     std::vector<Span> columns; // for each column of the picture
     std::vector<Span> rows;    // for each row of the picture
 };

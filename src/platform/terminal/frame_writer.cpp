@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "system.h"
+
 namespace platform {
 
 namespace {
@@ -60,12 +62,13 @@ Fit fit_for(Encoding encoding, const TerminalSize& size) {
     }
     default:
         // A half-cell is a cell's width wide and half its height tall; square when not told.
-        return plan_fit(size.columns, 2 * size.rows, known ? 2 * size.cell_width : 1, known ? size.cell_height : 1);
+        return plan_fit(size.columns, 2 * size.rows, known ? 2 * size.cell_width : 1,
+                        known ? size.cell_height : 1);
     }
 }
 
 FrameWriter::FrameWriter(Encoding encoding, const TerminalAnswers& answers)
-    : encoding_(encoding), answers_(answers), blocks_(encoding) {}
+    : encoding_(encoding), answers_(answers), blocks_(encoding, terminal_flag("bce")) {}
 
 void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
     self->thread_ = std::thread([self] { self->run(); });

@@ -53,7 +53,8 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
         std::fill(bits.begin(), bits.end(), 0);
         std::array<bool, 16> present{};
         for (int r = 0; r < 6 && top + r < height; ++r) {
-            const std::uint8_t* row = &surface[static_cast<std::size_t>(top + r) * static_cast<std::size_t>(width)];
+            const std::uint8_t* row =
+                &surface[static_cast<std::size_t>(top + r) * static_cast<std::size_t>(width)];
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t c = row[x] & 15;
                 bits[c * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] |=

@@ -35,7 +35,8 @@ void on_resize(int) {
 
 std::uint64_t now_ms() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void write_out(const std::string& bytes) {
@@ -61,8 +62,8 @@ TerminalAnswers ask_terminal() {
 
 } // namespace
 
-std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& device, std::optional<Encoding> forced,
-                                                     std::string& reason) {
+std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& device,
+                                                     std::optional<Encoding> forced, std::string& reason) {
     if (!isatty(STDOUT_FILENO)) {
         reason = "standard output is no terminal to show the picture in";
         return nullptr;
@@ -91,7 +92,8 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     return std::unique_ptr<TerminalScreen>(new TerminalScreen(device, std::move(writer), std::move(leave)));
 }
 
-TerminalScreen::TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer, std::string leave)
+TerminalScreen::TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer,
+                               std::string leave)
     : device_(device), writer_(std::move(writer)), leave_(std::move(leave)) {}
 
 TerminalScreen::~TerminalScreen() {
