@@ -3,6 +3,8 @@
 line when it is smaller, and the terminal is given back as it was when zize ends."""
 import contextlib
 import os
+import signal
+import subprocess
 import sys
 import unittest
 
@@ -10,7 +12,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import terminal_support as ts  # noqa: E402
 import xsession  # noqa: E402
 from e2e_support import Pane, terminal_faults, title_shown, wait_until  # noqa: E402
-from zize_proc import no_display_env  # noqa: E402
+from zize_proc import BIN, no_display_env  # noqa: E402
 
 PLUS, F1 = [43], [0, 59]
 
@@ -87,6 +89,38 @@ class HalfBlocksInTmux(unittest.TestCase):
                     pane.type("xy++")
                     pane.keys("F1")
                     self.assertEqual(self.wait_for_picture(pane, accept)[:5], [])
+
+    def test_stopped_it_gives_the_shell_its_screen_and_resumed_draws_again(self):
+        env = no_display_env(ZIZE_SCREEN="terminal:16")
+        box = ts.letterbox_units(80, 48)
+        want = xsession.replay([])
+
+        def picture(_, grid):
+            return ts.reduction_faults(grid, box, want)[:3]
+
+        def flags(pane):
+            return pane.tmux("display-message", "-p", "-t", "e2e", "#{alternate_on} #{cursor_flag}").split()
+
+        with Pane(env, width=80, height=24) as pane:
+            pane.line(f"stty -g > {pane.path('before')}; {BIN}")
+            self.assertTrue(pane.wait_for(title_shown), pane.screen())
+            pane.type("xy")
+            self.assertEqual(self.wait_for_picture(pane, picture), [])
+            self.assertEqual(flags(pane), ["1", "0"], "the alternate screen, the cursor hidden")
+            # In graphics mode Ctrl-Z is a key code, as Ctrl-C is: the stop comes as a signal.
+            listed = subprocess.run(["ps", "-o", "pid=,comm=", "-s", str(pane.shell_pid)], capture_output=True,
+                                    text=True).stdout.split("\n")
+            zize = [int(line.split()[0]) for line in listed if line.split()[1:] == ["zize"]]
+            self.assertEqual(len(zize), 1, listed)
+            os.kill(zize[0], signal.SIGTSTP)
+            self.assertIsNotNone(wait_until(lambda: flags(pane) == ["0", "1"]), "suspended: " + str(flags(pane)))
+            self.assertTrue(pane.wait_for(lambda lines: any("Stopped" in line for line in lines)), pane.screen())
+            pane.line("fg")
+            self.assertIsNotNone(wait_until(lambda: flags(pane) == ["1", "0"]), "resumed: " + str(flags(pane)))
+            self.assertEqual(self.wait_for_picture(pane, picture), [], "drawn again")
+            pane.keys("Escape")
+            self.assertIsNotNone(wait_until(lambda: flags(pane) == ["0", "1"]), "ended: " + str(flags(pane)))
+            self.assertEqual(terminal_faults(pane), [])
 
 
 if __name__ == "__main__":
