@@ -26,6 +26,7 @@ SHOW_CURSOR = b"\x1b[?25h"
 HIDE_CURSOR = b"\x1b[?25l"
 COLUMNS, ROWS = 100, 30
 REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
+SIXEL_START = b"\x1bP9;1q"
 
 
 def terminal_env(screen="terminal"):
@@ -80,6 +81,38 @@ class SilentTerminal(unittest.TestCase):
             self.assertEqual(run.wait(), 0)
             self.assertTrue(given_back(run.output), run.output[-80:])
             self.assertTrue(run.settings_restored())
+
+
+@unittest.skipIf(xsession.missing_tools("sixel2png", "convert"), "sixel2png or ImageMagick is not installed")
+class SlowLink(unittest.TestCase):
+    def test_a_terminal_that_reads_slowly_gets_the_newest_frame_not_a_backlog(self):
+        import graphics_terminal_support as gts
+        with TerminalRun(env=terminal_env("terminal:sixel")) as run:
+            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS))
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"xy")
+            self.assertTrue(run.read_until(b"\x1b\\", 10) and run.read_until(SIXEL_START))
+            run.read_for(0.5)
+            shown = len(run.output)
+            # 121 keys, each a refresh or more after the one before, while the terminal reads nothing:
+            # each would be a frame, and the pty holds only a few of them.
+            codes = [43, 45] * 60 + [43]
+            for code in codes:
+                run.send(bytes([code]))
+                time.sleep(0.02)
+            run.read_for(1.5)
+            later = run.output[shown:]
+            frames = later.count(SIXEL_START)
+            self.assertGreaterEqual(frames, 1)
+            self.assertLess(frames, 40, f"{frames} frames for {len(codes)} keys: they were queued up")
+            last = later[later.rfind(SIXEL_START):]
+            last = last[:last.find(b"\x1b\\") + 2]
+            png = subprocess.run(["sixel2png"], input=last, capture_output=True, check=True).stdout
+            grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in gts.rgb_rows_of_png(png)]
+            box = ts.letterbox_units(len(grid[0]), len(grid))
+            self.assertEqual(ts.reduction_faults(grid, box, xsession.replay(codes))[:5], [], "the last frame")
+            run.send(b"\x1b")
+            self.assertEqual(run.wait(), 0)
 
 
 class EveryWayOut(unittest.TestCase):
