@@ -2,12 +2,14 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/icon.h"
 #include "core/palette.h"
+#include "core/png_image.h"
 #include "system.h"
 
 namespace platform {
@@ -76,7 +78,7 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     SDL_Rect usable{0, 0, 0, 0};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size size = initial_window_size(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow("Zize", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                           size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     Texture texture(renderer ? create_page_texture(renderer) : nullptr);
@@ -183,6 +185,7 @@ void Window::set_icon() {
 }
 
 void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
+    timeout_ms = until_title_resets(timeout_ms);
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
         handle(event, codes);
@@ -191,11 +194,21 @@ void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
         wake_pipe_.wait_readable(connection_, timeout_ms);
     } else if (timeout_ms != 0) {
         const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
-        if (!got) return;
-        handle(event, codes);
+        if (got) handle(event, codes);
     }
     while (SDL_PollEvent(&event))
         handle(event, codes);
+    if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
+        SDL_SetWindowTitle(window_, kTitle);
+        title_reset_ms_ = 0;
+    }
+}
+
+int Window::until_title_resets(int timeout_ms) const {
+    if (title_reset_ms_ == 0) return timeout_ms;
+    const std::uint64_t now = SDL_GetTicks64();
+    const int left = now >= title_reset_ms_ ? 0 : static_cast<int>(title_reset_ms_ - now);
+    return timeout_ms < 0 ? left : std::min(timeout_ms, left);
 }
 
 void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
@@ -237,7 +250,7 @@ bool Window::window_key(const SDL_KeyboardEvent& key) {
         return true;
     }
     if (code == SDL_SCANCODE_PRINTSCREEN) {
-        if (!key.repeat) save_screen();
+        if (!key.repeat) save_screen((key.keysym.mod & KMOD_SHIFT) != 0);
         return true;
     }
     return false;
@@ -249,9 +262,16 @@ void Window::toggle_fullscreen() {
     exposed_ = true;
 }
 
-void Window::save_screen() const {
-    const Saved saved = save_screenshot(device_.visual(), ".");
+// Shift+Print Screen saves the picture enlarged to 4:3 in square pixels, for viewers that ignore
+// the pixels' shape. Either way the title says for two seconds what became of it.
+void Window::save_screen(bool shared) {
+    const Saved saved = shared ? save_screenshot(device_.visual(), ".", kSharedWidth, kSharedHeight)
+                               : save_screenshot(device_.visual(), ".");
     if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
+    const std::string said =
+        std::string(kTitle) + " \u2014 " + (saved.ok() ? "saved " + saved.name : saved.error);
+    SDL_SetWindowTitle(window_, said.c_str());
+    title_reset_ms_ = SDL_GetTicks64() + kTitleSayMs;
 }
 
 void Window::wake() {

@@ -19,6 +19,9 @@ namespace platform {
 // Keys the window keeps for itself, which reach the program as no key code: Alt+Enter switches
 // between the window and the whole screen, and Print Screen saves the visual page as a PNG file
 // in the current directory.
+inline constexpr const char* kTitle = "Zize";
+inline constexpr std::uint64_t kTitleSayMs = 2000;
+
 class Window final : public Screen {
   public:
     // Opens the window on the user's display, or returns nullptr with the reason. A display SDL
@@ -45,7 +48,9 @@ class Window final : public Screen {
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     bool window_key(const SDL_KeyboardEvent& key);
     void toggle_fullscreen();
-    void save_screen() const;
+    void save_screen(bool shared);
+    // The time left of timeout_ms (-1: for ever) before the title is due to say "Zize" again.
+    int until_title_resets(int timeout_ms) const;
     void set_icon();
     void show();
     SDL_Texture* scaled_texture();
@@ -69,6 +74,8 @@ class Window final : public Screen {
     bool exposed_ = true;
     bool icon_set_ = false;
     std::uint64_t last_show_ms_ = 0;
+    // When the title, saying what Print Screen did, says "Zize" again; 0 when it does.
+    std::uint64_t title_reset_ms_ = 0;
     std::uint64_t refresh_ms_ = 16;
     // On X11 a wait is a poll of the display connection and of this pipe, which another thread
     // writes to wake it. SDL's own wait is not used there: it wakes itself by sending an event
