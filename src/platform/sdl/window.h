@@ -41,29 +41,31 @@ class Window final : public Screen {
     };
     using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, Texture page);
+    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     bool window_key(const SDL_KeyboardEvent& key);
     void toggle_fullscreen();
     void save_screen() const;
     void set_icon();
     void show();
-    SDL_Texture* scaled_texture();
+    void update_plan();
+    SDL_Texture* picture_texture();
+    void draw_picture(SDL_Texture* picture);
+    void present(SDL_Texture* picture);
 
     const GraphicsDevice& device_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    // The page as it is, and the page each pixel repeated by the plan's factors.
-    Texture page_;
-    Texture scaled_;
-    int scaled_width_ = 0;
-    int scaled_height_ = 0;
+    // The page as the plan enlarges it, drawn on the CPU into a texture the renderer copies to the
+    // window in one step; drawn again only when the visual page has changed or the size has.
     ScalePlan plan_;
     int planned_width_ = -1;
     int planned_height_ = -1;
     int max_texture_width_ = 0;
     int max_texture_height_ = 0;
-    bool render_targets_ = false;
+    PictureDrawer drawer_;
+    Texture picture_;
+    std::uint64_t drawn_generation_ = ~std::uint64_t{0};
     WindowKeys keys_;
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool exposed_ = true;
