@@ -187,13 +187,14 @@ SDL_Texture* Window::picture_texture() {
     if (picture_) return picture_.get();
     const Size size = picture_size(plan_, max_texture_width_, max_texture_height_);
     if (size.width <= 0 || size.height <= 0) return nullptr;
-    picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.width,
-                                     size.height));
+    picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     size.width, size.height));
     if (!picture_) return nullptr;
     SDL_SetTextureBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
     // Drawn at the target's size it is copied pixel for pixel; else the renderer takes the last step.
     const bool whole = size.width == plan_.target.width && size.height == plan_.target.height;
-    SDL_SetTextureScaleMode(picture_.get(), plan_.smooth && !whole ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(picture_.get(),
+                            plan_.smooth && !whole ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     drawer_.plan(plan_, size);
     drawn_generation_ = ~std::uint64_t{0};
     return picture_.get();
