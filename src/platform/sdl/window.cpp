@@ -134,6 +134,9 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
 
 Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer)
     : device_(device), window_(window), renderer_(renderer), connection_(display_connection(window)) {
+    // The window appearing counts as a frame: what is drawn in the first refresh after it is shown
+    // when the program waits, or a refresh later, not as the black page it starts with.
+    last_show_ms_ = SDL_GetTicks64();
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         // Rounded up: two frames are never closer than one refresh of the display.
@@ -153,11 +156,11 @@ Window::~Window() {
 }
 
 void Window::refresh(bool now) {
-    // The icon is the first picture the program waits on, the picture it starts with.
+    const bool changed = shown_generation_ != device_.visual_generation() || exposed_;
+    if (changed && (now || SDL_GetTicks64() - last_show_ms_ >= refresh_ms_)) show();
+    // The icon is the first picture the program waits on, the picture it starts with; it is set
+    // once that picture is on screen.
     if (now && !icon_set_) set_icon();
-    if (shown_generation_ == device_.visual_generation() && !exposed_) return;
-    if (!now && SDL_GetTicks64() - last_show_ms_ < refresh_ms_) return;
-    show();
 }
 
 void Window::show() {
