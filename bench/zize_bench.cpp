@@ -200,7 +200,8 @@ void BM_Picture(benchmark::State& state) {
     const platform::Size size = platform::picture_size(plan, 0, 0);
     platform::PictureDrawer drawer;
     drawer.plan(plan, size);
-    std::vector<std::uint32_t> picture(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(size.width) *
+                                       static_cast<std::size_t>(size.height));
     for (auto _ : state) {
         drawer.draw(platform::graphics().visual(), picture.data(), size.width * 4);
         benchmark::DoNotOptimize(picture.data());
