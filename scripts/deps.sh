@@ -4,9 +4,13 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
+# The window asks the X server about its extensions itself (libX11).
+packages+=(libx11-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev
                xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base)
+    # bench/measure_process.py builds bench/key_to_pixels.c, which reads the window with XShm and types with XTest.
+    packages+=(libxext-dev libxtst-dev)
 fi
 
 missing=()
