@@ -145,11 +145,14 @@ Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* r
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         max_texture_width_ = info.max_texture_width;
         max_texture_height_ = info.max_texture_height;
+        in_software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
+    render_targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
 }
 
 Window::~Window() {
     picture_.reset();
+    page_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -165,8 +168,7 @@ void Window::refresh(bool now) {
 
 void Window::show() {
     update_plan();
-    SDL_Texture* picture = picture_texture();
-    if (picture && drawn_generation_ != device_.visual_generation()) draw_picture(picture);
+    SDL_Texture* picture = in_software_ ? drawn_picture() : enlarged_page();
     present(picture);
     shown_generation_ = device_.visual_generation();
     exposed_ = false;
@@ -184,32 +186,67 @@ void Window::update_plan() {
     picture_.reset();
 }
 
-// The texture the picture is drawn into, of the size the plan asks for; at most kMaxScaleFactor
-// times the page each way, however large the window.
-SDL_Texture* Window::picture_texture() {
-    if (picture_) return picture_.get();
-    const Size size = picture_size(plan_, max_texture_width_, max_texture_height_);
-    if (size.width <= 0 || size.height <= 0) return nullptr;
-    picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     size.width, size.height));
-    if (!picture_) return nullptr;
-    SDL_SetTextureBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
-    // Drawn at the target's size it is copied pixel for pixel; else the renderer takes the last step.
+// A texture for the picture, `access` as SDL has it, copied to the target as the plan says: pixel
+// for pixel at the target's size, else with the plan's last step.
+Window::Texture Window::create_picture(int access, Size size) const {
+    Texture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, size.width, size.height));
+    if (!texture) return texture;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
     const bool whole = size.width == plan_.target.width && size.height == plan_.target.height;
-    SDL_SetTextureScaleMode(picture_.get(),
+    SDL_SetTextureScaleMode(texture.get(),
                             plan_.smooth && !whole ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    drawer_.plan(plan_, size);
-    drawn_generation_ = ~std::uint64_t{0};
+    return texture;
+}
+
+// With SDL's software renderer: the picture drawn on the CPU, at most kMaxScaleFactor times the
+// page each way however large the window, drawn again only when the visual page has changed.
+SDL_Texture* Window::drawn_picture() {
+    if (!picture_) {
+        const Size size = picture_size(plan_, max_texture_width_, max_texture_height_);
+        if (size.width <= 0 || size.height <= 0) return nullptr;
+        picture_ = create_picture(SDL_TEXTUREACCESS_STREAMING, size);
+        if (!picture_) return nullptr;
+        drawer_.plan(plan_, size);
+        drawn_generation_ = ~std::uint64_t{0};
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (drawn_generation_ != device_.visual_generation() &&
+        SDL_LockTexture(picture_.get(), nullptr, &pixels, &pitch) == 0) {
+        drawer_.draw(device_.visual(), pixels, pitch);
+        SDL_UnlockTexture(picture_.get());
+        drawn_generation_ = device_.visual_generation();
+    }
     return picture_.get();
 }
 
-void Window::draw_picture(SDL_Texture* picture) {
+// With a graphics processor: only the page is uploaded, when it has changed, and the processor
+// repeats each page pixel by the plan's factors into a render target, for the last step to scale.
+// Without render targets the page is scaled in one step by the nearest pixel.
+SDL_Texture* Window::enlarged_page() {
+    if (!page_) {
+        page_ = create_picture(SDL_TEXTUREACCESS_STREAMING, {kPageWidth, kPageHeight});
+        if (page_) SDL_SetTextureScaleMode(page_.get(), SDL_ScaleModeNearest);
+        drawn_generation_ = ~std::uint64_t{0};
+    }
+    if (!page_) return nullptr;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) return;
-    drawer_.draw(device_.visual(), pixels, pitch);
-    SDL_UnlockTexture(picture);
-    drawn_generation_ = device_.visual_generation();
+    if (drawn_generation_ != device_.visual_generation() &&
+        SDL_LockTexture(page_.get(), nullptr, &pixels, &pitch) == 0) {
+        page_to_argb(device_.visual(), pixels, pitch);
+        SDL_UnlockTexture(page_.get());
+        drawn_generation_ = device_.visual_generation();
+    }
+    if (!render_targets_) return page_.get();
+    if (!picture_)
+        picture_ = create_picture(SDL_TEXTUREACCESS_TARGET,
+                                  {kPageWidth * plan_.factor_x, kPageHeight * plan_.factor_y});
+    if (!picture_) return page_.get();
+    SDL_SetRenderTarget(renderer_, picture_.get());
+    SDL_RenderCopy(renderer_, page_.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return picture_.get();
 }
 
 // The picture in its 4:3 place and black bars around it: every output pixel is drawn once.
@@ -275,9 +312,11 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
         default: break;
         }
         break;
+    // What a render target held may be gone; it is drawn again with every frame.
     case SDL_RENDER_TARGETS_RESET: exposed_ = true; break;
     case SDL_RENDER_DEVICE_RESET:
         picture_.reset();
+        page_.reset();
         exposed_ = true;
         break;
     default: break;

@@ -49,21 +49,26 @@ class Window final : public Screen {
     void set_icon();
     void show();
     void update_plan();
-    SDL_Texture* picture_texture();
-    void draw_picture(SDL_Texture* picture);
+    Texture create_picture(int access, Size size) const;
+    SDL_Texture* drawn_picture();
+    SDL_Texture* enlarged_page();
     void present(SDL_Texture* picture);
 
     const GraphicsDevice& device_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    // The page as the plan enlarges it, drawn on the CPU into a texture the renderer copies to the
-    // window in one step; drawn again only when the visual page has changed or the size has.
+    // The page as the plan enlarges it: with SDL's software renderer drawn on the CPU into a
+    // texture copied to the window in one step; with a graphics processor, the page uploaded and
+    // enlarged there. Either is drawn or uploaded again only when the visual page has changed.
     ScalePlan plan_;
     int planned_width_ = -1;
     int planned_height_ = -1;
     int max_texture_width_ = 0;
     int max_texture_height_ = 0;
+    bool in_software_ = false;
+    bool render_targets_ = false;
     PictureDrawer drawer_;
+    Texture page_;
     Texture picture_;
     std::uint64_t drawn_generation_ = ~std::uint64_t{0};
     WindowKeys keys_;
