@@ -134,8 +134,9 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
 
 Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer)
     : device_(device), window_(window), renderer_(renderer), connection_(display_connection(window)) {
-    // The window appearing counts as a frame: what is drawn in the first refresh after it is shown
-    // when the program waits, or a refresh later, not as the black page it starts with.
+    // The window appearing counts as a frame, so the black page the mode starts with is not put on
+    // screen by itself: what is drawn within the first refresh shows when the program waits, or a
+    // refresh later.
     last_show_ms_ = SDL_GetTicks64();
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
