@@ -29,6 +29,23 @@ int display_connection(SDL_Window* window) {
     return -1;
 }
 
+// Sets the window's title at once. On X11 the title window managers show, _NET_WM_NAME in UTF-8,
+// is set here too, as SDL leaves it as it was first; and the requests are sent now, as a program
+// that then waits on the connection would not send them until something else did.
+void set_title(SDL_Window* window, const char* title) {
+    SDL_SetWindowTitle(window, title);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+    XFlush(display);
+#endif
+}
+
 bool env_set(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
@@ -295,7 +312,7 @@ void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     while (SDL_PollEvent(&event))
         handle(event, codes);
     if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
-        SDL_SetWindowTitle(window_, kTitle);
+        set_title(window_, kTitle);
         title_reset_ms_ = 0;
     }
 }
@@ -366,7 +383,7 @@ void Window::save_screen(bool shared) {
     if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
     const std::string said =
         std::string(kTitle) + " \u2014 " + (saved.ok() ? "saved " + saved.name : saved.error);
-    SDL_SetWindowTitle(window_, said.c_str());
+    set_title(window_, said.c_str());
     title_reset_ms_ = SDL_GetTicks64() + kTitleSayMs;
 }
 
