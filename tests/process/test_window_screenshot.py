@@ -155,7 +155,8 @@ class PrintScreen(unittest.TestCase):
         self.assertEqual((width, height), (1280, 960))
         self.assertEqual(physical, (1, 1, 0), "square pixels")
         colours = page_colours(xsession.replay([]))
-        want = [colours[(2 * y + 1) * PAGE_HEIGHT // 1920 * PAGE_WIDTH + x // 2] for y in range(960) for x in range(1280)]
+        want = [colours[(2 * y + 1) * PAGE_HEIGHT // 1920 * PAGE_WIDTH + x // 2]
+                for y in range(960) for x in range(1280)]
         differ = [n for n in range(len(want)) if pixels[n] != want[n]]
         self.assertFalse(differ, f"{len(differ)} pixels differ from the page enlarged, the first at "
                                  f"{(differ[0] % 1280, differ[0] // 1280) if differ else None}")
