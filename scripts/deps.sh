@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
+# issue 17: the terminal's terminfo entry (libtinfo), and the X library for the display's probe.
+packages+=(libncurses-dev libx11-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev
                xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base)

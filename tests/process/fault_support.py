@@ -1,7 +1,6 @@
 """Support for the tests of unlucky and hostile starts: the terminal's settings exactly as tcgetattr
 gives them, a small job-control shell (the parent a desktop terminal or dash gives zize, which repairs
-nothing after it), the terminal's own clear sequence from its terminfo entry, a display that accepts
-connections and never answers, and the window's X id and size."""
+nothing after it), a display that accepts connections and never answers, and the window's X id and size."""
 import os
 import select
 import signal
@@ -13,9 +12,6 @@ import time
 from robust_support import TerminalRun
 from zize_proc import BIN
 
-# The sequence the program writes where the terminal has no terminfo entry.
-ANSI_CLEAR = b"\x1b[H\x1b[2J"
-
 
 def terminal_attributes(path):
     """The terminal's settings exactly: [iflag, oflag, cflag, lflag, ispeed, ospeed, cc]."""
@@ -24,18 +20,6 @@ def terminal_attributes(path):
         return termios.tcgetattr(fd)
     finally:
         os.close(fd)
-
-
-def clear_for(term):
-    """What clears a terminal of type `term`: its entry's clear capability (nothing where it has
-    none), or the ANSI sequence where there is no entry."""
-    if not term:
-        return ANSI_CLEAR
-    # curses looks the entry up in a child, so that a failure leaves this process as it was.
-    done = subprocess.run(["python3", "-c", "import curses, sys; curses.setupterm(sys.argv[1], 1); "
-                           "sys.stdout.buffer.write(curses.tigetstr('clear') or b'')", term],
-                          capture_output=True, stdin=subprocess.DEVNULL)
-    return done.stdout if done.returncode == 0 else ANSI_CLEAR
 
 
 class ExactTerminalRun(TerminalRun):

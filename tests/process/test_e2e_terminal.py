@@ -9,7 +9,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import xsession  # noqa: E402
 from e2e_support import FAILURE_LINE, PROMPT, TITLE_LINES, Pane, terminal_faults, title_shown  # noqa: E402
-from zize_proc import CLEAR, FAILURE, TITLE, no_display_env, on_terminal  # noqa: E402
+from terminfo_support import clear_for  # noqa: E402
+from zize_proc import FAILURE, TITLE, no_display_env, on_terminal  # noqa: E402
 
 MISSING = xsession.missing_tools("tmux", "ps", "stty")
 SETTLE = 1.0  # how long a key that must change nothing is given to show that it changes nothing
@@ -20,6 +21,8 @@ class NoDisplay(unittest.TestCase):
     def setUp(self):
         self.pane = Pane(no_display_env()).__enter__()
         self.addCleanup(self.pane.__exit__)
+        # The program clears the pane as the pane's own terminal type says.
+        self.clear = clear_for(self.pane.tmux("show-options", "-gv", "default-terminal").strip())
 
     def start(self, args=""):
         pane = self.pane
@@ -34,7 +37,7 @@ class NoDisplay(unittest.TestCase):
         self.assertEqual(pane.cursor(), (len(PROMPT), 6), "the cursor at the end of the prompt")
         self.assertEqual(pane.screen(attributes=True), lines, "plain text, no colours or attributes")
         # The bytes: the screen cleared, then the title with its tabs, the prompt with no line break.
-        self.assertEqual(self.pane.output_after(CLEAR, ends=PROMPT.encode()), on_terminal(TITLE))
+        self.assertEqual(self.pane.output_after(self.clear, ends=PROMPT.encode()), on_terminal(TITLE))
 
     def assert_failure_below_the_prompt(self):
         pane = self.pane
@@ -43,7 +46,7 @@ class NoDisplay(unittest.TestCase):
         self.assertEqual(lines[:9], TITLE_LINES + [FAILURE_LINE, ""], "\n".join(lines))
         # The program's bytes as the terminal passes them on (each line feed as CR LF, so the CR LF
         # the program writes arrives as CR CR LF).
-        written, want = pane.output_after(CLEAR, ends=pane.prompt_bytes), on_terminal(TITLE + FAILURE)
+        written, want = pane.output_after(self.clear, ends=pane.prompt_bytes), on_terminal(TITLE + FAILURE)
         self.assertEqual(written[:len(want)], want, "the exact failure bytes right after the prompt")
         # What follows them: at most the program's own note on standard error, then the shell.
         rest = written[len(want):]
@@ -73,7 +76,7 @@ class NoDisplay(unittest.TestCase):
         lines = self.pane.screen()
         self.assertEqual(lines[0], "An invalid option was selected...status=2", "\n".join(lines))
         self.assertEqual(lines[1:], [self.pane.prompt] + [""] * (self.pane.height - 2))
-        self.assertEqual(self.pane.output_after(CLEAR, ends=self.pane.prompt_bytes),
+        self.assertEqual(self.pane.output_after(self.clear, ends=self.pane.prompt_bytes),
                          b"An invalid option was selected...status=2\r\n" + self.pane.prompt_bytes)
         self.assertEqual(terminal_faults(self.pane), [])
 

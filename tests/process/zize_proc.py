@@ -6,13 +6,16 @@ import signal
 import subprocess
 import time
 
+from terminfo_support import clear_for
+
 BIN = os.environ.get("ZIZE_BIN", "build/release/zize")
 
 TITLE = (b"\n\t\t\t         R U V A\n"
          b"\t\t\tVersion 7.4.0100  July 13,1996\n\n\n"
          b"Syntax: Zize [options]\n"
          b"Press any key to enter the program. F1 for help within the program.")
-CLEAR = b"\x1b[H\x1b[2J"
+# What clears the terminal the tests run in, by its terminfo entry.
+CLEAR = clear_for(os.environ.get("TERM"))
 FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
 
 

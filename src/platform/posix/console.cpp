@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "posix/terminfo.h"
 #include "system.h"
 
 namespace platform {
@@ -148,7 +149,12 @@ void console_break_key(bool enabled) {
 }
 
 const char* console_clear_sequence() {
-    return isatty(STDOUT_FILENO) ? "\x1b[H\x1b[2J" : "";
+    if (!isatty(STDOUT_FILENO)) return "";
+    // Where the terminal has an entry, it says how it clears, or that it cannot; where it has
+    // none, the sequence every ANSI terminal takes.
+    static const std::string sequence =
+        terminfo_entry_found() ? terminfo_string("clear") : std::string("\x1b[H\x1b[2J");
+    return sequence.c_str();
 }
 
 } // namespace platform
