@@ -178,14 +178,17 @@ class SilentDisplay:
 
 
 def zize_window(x, pid, seconds=10):
-    """The X id of the window of process `pid` on the server of `x`, or None."""
+    """The X id of the shown window of process `pid` on the server of `x`, or None. SDL may replace
+    the window it made first while it sets up its renderer, so an id counts once it stays."""
     end = time.monotonic() + seconds
+    last = None
     while time.monotonic() < end:
-        found = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "^Zize$"], env=x.env(),
-                               capture_output=True, text=True).stdout.split()
-        if found:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Zize$"],
+                               env=x.env(), capture_output=True, text=True).stdout.split()
+        if found and found == last:
             return found[0]
-        time.sleep(0.05)
+        last = found
+        time.sleep(0.2)
     return None
 
 

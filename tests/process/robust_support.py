@@ -17,9 +17,11 @@ class TerminalRun(PtyRun):
     are the terminal unless `stdin`, `stdout` or `stderr` say otherwise (a file object, a descriptor,
     subprocess.DEVNULL or subprocess.PIPE)."""
 
-    def __init__(self, args=(), env=None, stdin=None, stdout=None, stderr=None, redirect="", delay=0):
+    def __init__(self, args=(), env=None, stdin=None, stdout=None, stderr=None, redirect="", delay=0, cwd=None,
+                 setup=""):
         """`redirect` is a redirection for a shell to apply before zize starts, such as "<&-"; with
-        `delay` that shell waits so many seconds before it starts zize."""
+        `delay` that shell waits so many seconds before it starts zize, and `setup` is shell commands
+        it runs first (such as "ulimit -f 1;"). zize starts in `cwd`."""
         self.master, slave = os.openpty()
         self.terminal = os.ttyname(slave)
         self.before = self.settings()
@@ -30,11 +32,11 @@ class TerminalRun(PtyRun):
             os.close(os.open(terminal, os.O_RDWR))
 
         pick = lambda given: slave if given is None else given  # noqa: E731
-        command = [BIN, *args]
-        if redirect or delay:
-            command = ["sh", "-c", f'sleep {delay}; exec "$0" "$@" {redirect}', BIN, *args]
+        command = [os.path.abspath(BIN), *args]
+        if redirect or delay or setup:
+            command = ["sh", "-c", f'{setup} sleep {delay}; exec "$0" "$@" {redirect}', *command]
         self.proc = subprocess.Popen(command, stdin=pick(stdin), stdout=pick(stdout), stderr=pick(stderr),
-                                     env=env, start_new_session=True, preexec_fn=take_terminal)
+                                     env=env, cwd=cwd, start_new_session=True, preexec_fn=take_terminal)
         os.close(slave)
         self.output = b""
         self.status = None
