@@ -84,9 +84,9 @@ void on_continue(int) {
 // Every signal whose default action ends the process, but SIGPIPE and SIGXFSZ: a closed output or
 // a file grown past its size limit is a write that fails, which the program reports and survives.
 std::vector<int> deadly_signals() {
-    std::vector<int> list{SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
-                          SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM,
-                          SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+    std::vector<int> list{SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                          SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU,
+                          SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 #ifdef SIGSTKFLT
     list.push_back(SIGSTKFLT);
 #endif
