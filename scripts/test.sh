@@ -18,6 +18,12 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_SANITIZE=a
 cmake --build build/sanitize -j"$jobs"
 (cd build/sanitize && ctest --output-on-failure -j"$jobs")
 
+# issue 17: the threads of the program itself under ThreadSanitizer (the reader thread and the window).
+echo "== thread sanitizer build (the program and its threads test)"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_SANITIZE=thread -DZIZE_BENCH=OFF >/dev/null
+cmake --build build/tsan -j"$jobs" --target zize zize_replay
+(cd build/tsan && ctest --output-on-failure -R '^process\.test_fault_threads$')
+
 if [ -x scripts/fuzz.sh ]; then
     echo "== fuzzers"
     scripts/fuzz.sh
