@@ -138,7 +138,10 @@ class JobShell:
             os.kill(self.zize_pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-        os.write(self.orders, b"no\n")
+        try:
+            os.write(self.orders, b"no\n")
+        except BrokenPipeError:
+            pass  # the shell has ended with zize
         os.waitpid(self.shell_pid, 0)
         for fd in (self.master, self.events, self.orders):
             os.close(fd)

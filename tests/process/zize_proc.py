@@ -145,7 +145,8 @@ class TmuxPane:
 
         def ended(lines):
             for line in lines:
-                if "status=" in line and not line.startswith("$ clear"):
+                # Not the command line itself, still on screen until it runs (after "$ " or "# ").
+                if "status=" in line and "echo status=" not in line:
                     found.append(int(line.rsplit("status=", 1)[1].split()[0]))
                     return True
             return False
