@@ -1,6 +1,7 @@
 """Runs the zize binary as a user does: in a pseudo-terminal, or with pipes, and reads what it writes."""
 import os
 import pty
+import re
 import select
 import signal
 import subprocess
@@ -145,9 +146,10 @@ class TmuxPane:
 
         def ended(lines):
             for line in lines:
-                # Not the command line itself, still on screen until it runs (after "$ " or "# ").
-                if "status=" in line and "echo status=" not in line:
-                    found.append(int(line.rsplit("status=", 1)[1].split()[0]))
+                # A number: the command line itself ("echo status=$?") stays on screen until it runs.
+                printed = re.search(r"status=(\d+)", line)
+                if printed:
+                    found.append(int(printed.group(1)))
                     return True
             return False
 
