@@ -33,7 +33,12 @@ def start(env):
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
 class HugeWindow(xsession.XvfbTestCase):
     def test_a_resize_storm_is_kept_within_the_largest_size(self):
-        run = start(self.x.env())
+        env = self.x.env()
+        # SDL's software renderer (the sanitizer builds use it) asks for a frame of the window's new
+        # size before the program can take the window back; at 32767 x 32766 that size overflows
+        # SDL's int and the allocation fails, which SDL survives. AddressSanitizer would abort there.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "allocator_may_return_null=1"]))
+        run = start(env)
         self.addCleanup(run.close)
         run.send(b"xy")
         window = zize_window(self.x, run.proc.pid)
