@@ -100,8 +100,9 @@ void fill_column(Page& page, Rect clip, i64 x, i64 ya, i64 yb, std::uint8_t colo
     const i64 top = std::max<i64>(std::min(ya, yb), clip.top);
     const i64 bottom = std::min<i64>(std::max(ya, yb), clip.bottom);
     if (top > bottom) return;
-    for (i64 y = top; y <= bottom; ++y)
-        page.set(static_cast<int>(x), static_cast<int>(y), colour);
+    std::uint8_t* pixel = &page.pixels[static_cast<std::size_t>(top * kPageWidth + x)];
+    for (i64 y = top; y <= bottom; ++y, pixel += kPageWidth)
+        *pixel = colour;
 }
 
 // A line of neither a row nor a column, in terms of its major and minor axis, and the clip's
