@@ -4,6 +4,7 @@ reduced picture keeps, and zize's own half-block bytes played onto a grid of cel
 import re
 
 from xsession import EGA_PALETTE, PAGE_HEIGHT, PAGE_WIDTH, centres
+from zize_proc import no_display_env
 
 EGA_OF_RGB = {rgb: n for n, rgb in enumerate(EGA_PALETTE)}
 # The terminal's 16 colours in ANSI order, as EGA indices (ANSI red is 1, EGA red is 4).
@@ -11,6 +12,14 @@ EGA_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
 UPPER_HALF = "\u2580"
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 CONTROL = re.compile(r"\x1b\[([0-9;?]*)([A-Za-z])")
+
+
+def terminal_env(screen, **extra):
+    """The environment of zize in a terminal with no display, with ZIZE_SCREEN=`screen` and no COLORTERM
+    of the machine's own, so that only the terminal's answers and TERM choose the colours."""
+    env = no_display_env(ZIZE_SCREEN=screen, **extra)
+    env.pop("COLORTERM", None)
+    return env
 
 
 def xterm_256(n):

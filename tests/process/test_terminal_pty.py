@@ -26,14 +26,8 @@ REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
 SIXEL_START = b"\x1bP9;1q"
 
 
-def terminal_env(screen="terminal"):
-    env = no_display_env(ZIZE_SCREEN=screen, TERM="xterm")
-    env.pop("COLORTERM", None)
-    return env
-
-
 def start(screen="terminal"):
-    run = PtyRun(env=terminal_env(screen), controlling=True)
+    run = PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True)
     fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
     return run
 
@@ -83,7 +77,7 @@ class SilentTerminal(unittest.TestCase):
 @unittest.skipIf(xsession.missing_tools("sixel2png", "convert"), "sixel2png or ImageMagick is not installed")
 class SlowLink(unittest.TestCase):
     def test_a_terminal_that_reads_slowly_gets_the_newest_frame_not_a_backlog(self):
-        with PtyRun(env=terminal_env("terminal:sixel"), controlling=True) as run:
+        with PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm"), controlling=True) as run:
             fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS))
             self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
             run.send(b"xy")

@@ -20,9 +20,7 @@ class HalfBlocksInTmux(unittest.TestCase):
     def zize_in_pane(self, width, height, screen):
         """zize at its title screen in a pane of width x height cells with ZIZE_SCREEN=`screen`; on
         leaving the block ESC ends it, with status 0 and the terminal as it was before."""
-        env = no_display_env(ZIZE_SCREEN=screen, TERM="screen")
-        env.pop("COLORTERM", None)
-        with Pane(env, width=width, height=height) as pane:
+        with Pane(ts.terminal_env(screen, TERM="screen"), width=width, height=height) as pane:
             pane.run_zize()
             self.assertTrue(pane.wait_for(title_shown), pane.screen())
             yield pane
