@@ -2,11 +2,8 @@
 half-blocks after the wait for answers, keys typed before and during the wait reach the program in
 order, and every way out gives back the normal screen, the cursor and the terminal's settings. Also
 how ZIZE_SCREEN is checked and named."""
-import fcntl
 import signal
-import struct
 import subprocess
-import termios
 import time
 import unittest
 
@@ -27,9 +24,7 @@ SIXEL_START = b"\x1bP9;1q"
 
 
 def start(screen="terminal"):
-    run = PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True)
-    fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-    return run
+    return PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True, size=(ROWS, COLUMNS))
 
 
 def given_back(output):
@@ -61,7 +56,7 @@ class SilentTerminal(unittest.TestCase):
             self.assertEqual(ts.reduction_faults(grid, box, want)[:5], [])
 
             # A smaller terminal: the picture is fitted to it and drawn whole again.
-            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", 20, 60, 0, 0))
+            run.resize(20, 60)
             before = len(run.output)
             run.read_for(1.0)
             redrawn = run.output[before:]
@@ -77,8 +72,8 @@ class SilentTerminal(unittest.TestCase):
 @unittest.skipIf(xsession.missing_tools("sixel2png", "convert"), "sixel2png or ImageMagick is not installed")
 class SlowLink(unittest.TestCase):
     def test_a_terminal_that_reads_slowly_gets_the_newest_frame_not_a_backlog(self):
-        with PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm"), controlling=True) as run:
-            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS))
+        with PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm"), controlling=True,
+                    size=(ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS)) as run:
             self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
             run.send(b"xy")
             self.assertTrue(run.read_until(b"\x1b\\", 10) and run.read_until(SIXEL_START))
