@@ -8,21 +8,23 @@
   cat into xterm (sixel, true-colour half-blocks) and kitty (kitty graphics) under a private Xvfb, and
   into a tmux pane (half-blocks).
 
-Needs what the tests need (Xvfb, xterm, kitty, tmux). --bin and --replay choose another build."""
+Needs what the tests need (Xvfb, xterm, kitty, tmux). --bin chooses another build."""
 import argparse
-import fcntl
 import os
 import re
+import select
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "process"))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "process"))
+import terminal_support  # noqa: E402
+import xsession  # noqa: E402
+from zize_proc import PtyRun  # noqa: E402
 
 COLUMNS, ROWS, CELL_W, CELL_H = 120, 46, 6, 13
 ENCODINGS = ["sixel", "kitty", "truecolor", "256", "16"]
@@ -32,39 +34,32 @@ ENDS = {"sixel": re.compile(rb"\x1bP9;1q.*?\x1b\\", re.S),
 
 def run_in_pty(binary, encoding, keys_and_waits):
     """zize in a pty; returns the output after each key as (bytes, seconds to its last byte)."""
-    import pty
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, COLUMNS * CELL_W, ROWS * CELL_H))
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM")}
-    env.update(ZIZE_SCREEN=f"terminal:{encoding}", TERM="xterm")
-    proc = subprocess.Popen([binary], stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True)
-    os.close(slave)
+    env = terminal_support.terminal_env(f"terminal:{encoding}", TERM="xterm")
+    with PtyRun(env=env, size=(ROWS, COLUMNS, COLUMNS * CELL_W, ROWS * CELL_H), program=binary) as run:
 
-    def read_quiet(quiet=0.15, limit=5.0):
-        data, last = b"", time.monotonic()
-        end = time.monotonic() + limit
-        import select
-        while time.monotonic() < end:
-            ready, _, _ = select.select([master], [], [], quiet)
-            if not ready:
-                break
-            chunk = os.read(master, 1 << 16)
-            data += chunk
-            last = time.monotonic()
-        return data, last
+        def read_quiet(quiet=0.15, limit=5.0):
+            data, last = b"", time.monotonic()
+            end = time.monotonic() + limit
+            while time.monotonic() < end:
+                ready, _, _ = select.select([run.master], [], [], quiet)
+                if not ready:
+                    break
+                chunk = os.read(run.master, 1 << 16)
+                data += chunk
+                last = time.monotonic()
+            return data, last
 
-    read_quiet(0.3)
-    os.write(master, b"xy")
-    first, _ = read_quiet(0.5)
-    results = [(first, 0.0)]
-    for key in keys_and_waits:
-        sent = time.monotonic()
-        os.write(master, key)
-        data, last = read_quiet()
-        results.append((data, last - sent))
-    os.write(master, b"\x1b")
-    proc.wait(10)
-    os.close(master)
+        read_quiet(0.3)
+        run.send(b"xy")
+        first, _ = read_quiet(0.5)
+        results = [(first, 0.0)]
+        for key in keys_and_waits:
+            sent = time.monotonic()
+            run.send(key)
+            data, last = read_quiet()
+            results.append((data, last - sent))
+        run.send(b"\x1b")
+        run.wait(10)
     return results
 
 
@@ -110,7 +105,7 @@ def throughput(command_prefix, env, frames, seconds_limit=60):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--bin", default="build/release/zize")
+    parser.add_argument("--bin", default=os.path.join(ROOT, "build", "release", "zize"))
     parser.add_argument("--frames", type=int, default=400)
     args = parser.parse_args()
     binary = os.path.abspath(args.bin)
@@ -123,7 +118,6 @@ def main():
         print(f"{encoding:>10} {len(home):>9,} {len(zoomed):>9,} {len(help_box):>9,}   "
               f"{statistics.median(latencies) * 1000:.1f} ms, {max(latencies) * 1000:.1f} ms")
 
-    import xsession
     with xsession.Xvfb(1280, 1024) as x:
         env = x.env()
         env.pop("COLORTERM", None)

@@ -9,8 +9,7 @@ import time
 
 import terminal_support as ts
 import xsession
-from e2e_support import wait_until
-from zize_proc import BIN
+from zize_proc import BIN, wait_until
 
 # The terminal's own background: every pixel of this colour is none of zize's.
 BACKGROUND = (0x12, 0x34, 0x56)
@@ -52,17 +51,12 @@ class GraphicalTerminal:
 
     def find(self, window_class):
         """The terminal's window (by its class), once zize's title screen is in the log."""
-        def found():
-            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", window_class],
-                                  env=self.x.env(), capture_output=True, text=True)
-            return done.stdout.split()[0] if done.stdout.split() else None
-        self.window = wait_until(found, 20)
+        self.window = self.x.find_window(window_class, 20, field="class")
         ok = wait_until(lambda: b"Press any key" in self.read("log", "rb"), 20)
         return self.window if ok else None
 
     def keys(self, *keys):
-        self.x.xdotool("windowfocus", "--sync", self.window, check=False)
-        self.x.xdotool("key", "--delay", "30", *keys)
+        self.x.type_keys(self.window, *keys, delay_ms=30)
 
     def status(self, seconds=15):
         done = wait_until(lambda: self.read("status").strip(), seconds)
@@ -77,13 +71,13 @@ class GraphicalTerminal:
 
 def nearest_index(rgb, tolerance):
     """The EGA colour within `tolerance` of `rgb` on every channel (sixel gives whole percents), or 255."""
-    for n, c in enumerate(ts.EGA):
+    for n, c in enumerate(xsession.EGA_PALETTE):
         if all(abs(a - b) <= tolerance for a, b in zip(c, rgb)):
             return n
     return 255
 
 
-def surface_of(width, height, rows, tolerance):
+def surface_of(rows, tolerance):
     """The part of a capture in the 16 colours (the terminal's background and border are none of them),
     as (x, y, w, h), and it as rows of EGA indices."""
     memo = {}
@@ -110,9 +104,9 @@ def picture_faults(grid, want):
     """What is wrong with a surface shown at the terminal's pixel size, the page `want` read at each page
     pixel's centre within its 4:3 picture, and black around it."""
     height, width = len(grid), len(grid[0]) if grid else 0
-    if width < ts.PAGE_WIDTH or height < ts.PAGE_HEIGHT:
+    if width < xsession.PAGE_WIDTH or height < xsession.PAGE_HEIGHT:
         return [f"the surface is {width} x {height}, smaller than the page"]
-    box = ts.letterbox_units(width, height)
+    box = xsession.letterbox(width, height)
     got = ts.page_at_centres(grid, box)
     faults = [] if got == want else [xsession.describe_difference(got, want)]
     outside = ts.outside_faults(grid, box)
@@ -127,7 +121,7 @@ def wait_for_picture(term, want, tolerance, seconds=20):
 
     def shown():
         nonlocal faults
-        _, grid = surface_of(*term.x.capture(term.window), tolerance)
+        _, grid = surface_of(term.x.capture(term.window).rgb_rows(), tolerance)
         faults = picture_faults(grid, want) if grid else ["nothing but the background shown"]
         return not faults
 

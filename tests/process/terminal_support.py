@@ -3,16 +3,23 @@ read back from `capture-pane -e`, the page read from a surface at each page pixe
 reduced picture keeps, and zize's own half-block bytes played onto a grid of cells."""
 import re
 
-import xsession
+from xsession import EGA_PALETTE, PAGE_HEIGHT, PAGE_WIDTH, centres
+from zize_proc import no_display_env
 
-PAGE_WIDTH, PAGE_HEIGHT = xsession.PAGE_WIDTH, xsession.PAGE_HEIGHT
-EGA = xsession.EGA_PALETTE
-EGA_OF_RGB = {rgb: n for n, rgb in enumerate(EGA)}
+EGA_OF_RGB = {rgb: n for n, rgb in enumerate(EGA_PALETTE)}
 # The terminal's 16 colours in ANSI order, as EGA indices (ANSI red is 1, EGA red is 4).
 EGA_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
 UPPER_HALF = "\u2580"
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 CONTROL = re.compile(r"\x1b\[([0-9;?]*)([A-Za-z])")
+
+
+def terminal_env(screen, **extra):
+    """The environment of zize in a terminal with no display, with ZIZE_SCREEN=`screen` and no COLORTERM
+    of the machine's own, so that only the terminal's answers and TERM choose the colours."""
+    env = no_display_env(ZIZE_SCREEN=screen, **extra)
+    env.pop("COLORTERM", None)
+    return env
 
 
 def xterm_256(n):
@@ -27,7 +34,7 @@ def xterm_256(n):
 
 def nearest_ega(rgb):
     """The EGA colour a 256-colour entry stands for: the nearest of the 16."""
-    return min(range(16), key=lambda i: sum((a - b) ** 2 for a, b in zip(EGA[i], rgb)))
+    return min(range(16), key=lambda i: sum((a - b) ** 2 for a, b in zip(EGA_PALETTE[i], rgb)))
 
 
 class Colours:
@@ -133,25 +140,11 @@ def play_half_blocks(data, columns, rows):
     return grid
 
 
-def letterbox_units(width, height, unit_width=1, unit_height=1):
-    """The 4:3 picture on a surface of width x height units of the given shape: (x, y, w, h)."""
-    across, down = 3 * unit_width, 4 * unit_height
-    if width * across <= height * down:
-        w, h = width, width * across // down
-    else:
-        w, h = height * down // across, height
-    return (width - w) // 2, (height - h) // 2, w, h
-
-
 def page_at_centres(grid, box):
-    """The page read from the surface `grid` (rows of colours) at each page pixel's centre."""
-    x0, y0, w, h = box
-    columns = [x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)]
-    out = bytearray()
-    for py in range(PAGE_HEIGHT):
-        row = grid[y0 + (2 * py + 1) * h // (2 * PAGE_HEIGHT)]
-        out += bytes(255 if row[x] is None else row[x] for x in columns)
-    return bytes(out)
+    """The page read from the surface `grid` (rows of colours) at each page pixel's centre within the
+    picture `box`."""
+    columns, rows = centres(box)
+    return b"".join(bytes(255 if grid[y][x] is None else grid[y][x] for x in columns) for y in rows)
 
 
 def outside_faults(grid, box):

@@ -5,12 +5,10 @@ settings and no image left."""
 import base64
 import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import graphics_terminal_support as gts  # noqa: E402
-import xsession  # noqa: E402
+import graphics_terminal_support as gts
+import xsession
 
 KITTY = ["kitty", "--config", "NONE", "-o", "background=" + gts.BACKGROUND_HEX, "-o", "window_padding_width=0",
          "-o", "initial_window_width=760", "-o", "initial_window_height=620", "-o", "remember_window_size=no",
@@ -52,7 +50,7 @@ class KittyGraphics(xsession.XvfbTestCase):
         self.assertEqual(term.status(), 0)
         self.assertEqual(term.read("after"), term.read("before"), "the terminal's settings")
         gts.settle()
-        _, _, rows = self.x.capture(term.window)
+        rows = self.x.capture(term.window).rgb_rows()
         black = sum(1 for row in rows for rgb in row if rgb == (0, 0, 0))
         self.assertEqual(black, 0, "pixels of the picture left on the normal screen")
 

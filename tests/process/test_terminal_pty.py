@@ -2,21 +2,15 @@
 half-blocks after the wait for answers, keys typed before and during the wait reach the program in
 order, and every way out gives back the normal screen, the cursor and the terminal's settings. Also
 how ZIZE_SCREEN is checked and named."""
-import fcntl
-import os
 import signal
-import struct
 import subprocess
-import sys
-import termios
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import terminal_support as ts  # noqa: E402
-import xsession  # noqa: E402
-from robust_support import TerminalRun  # noqa: E402
-from zize_proc import BIN, FAILURE, TITLE, no_display_env, on_terminal  # noqa: E402
+import graphics_terminal_support as gts
+import terminal_support as ts
+import xsession
+from zize_proc import BIN, FAILURE, TITLE, PtyRun, no_display_env, on_terminal
 
 QUESTIONS_END = b"\x1b[c"
 # xterm's terminfo: the alternate screen and the cursor.
@@ -29,16 +23,8 @@ REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
 SIXEL_START = b"\x1bP9;1q"
 
 
-def terminal_env(screen="terminal"):
-    env = no_display_env(ZIZE_SCREEN=screen, TERM="xterm")
-    env.pop("COLORTERM", None)
-    return env
-
-
 def start(screen="terminal"):
-    run = TerminalRun(env=terminal_env(screen))
-    fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-    return run
+    return PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True, size=(ROWS, COLUMNS))
 
 
 def given_back(output):
@@ -65,18 +51,18 @@ class SilentTerminal(unittest.TestCase):
             frames = run.output[run.output.find(QUESTIONS_END):]
             self.assertNotIn(b"38;", frames, "colours beyond the 16")
             grid = ts.play_half_blocks(frames, COLUMNS, ROWS)
-            box = ts.letterbox_units(COLUMNS, 2 * ROWS)
+            box = xsession.letterbox(COLUMNS, 2 * ROWS)
             want = xsession.replay([43, 43, 0, 59])
             self.assertEqual(ts.reduction_faults(grid, box, want)[:5], [])
 
             # A smaller terminal: the picture is fitted to it and drawn whole again.
-            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", 20, 60, 0, 0))
+            run.resize(20, 60)
             before = len(run.output)
             run.read_for(1.0)
             redrawn = run.output[before:]
             self.assertIn(REDRAW, redrawn, "no redraw after the resize")
             grid = ts.play_half_blocks(redrawn[redrawn.rfind(REDRAW):], 60, 20)
-            self.assertEqual(ts.reduction_faults(grid, ts.letterbox_units(60, 40), want)[:5], [])
+            self.assertEqual(ts.reduction_faults(grid, xsession.letterbox(60, 40), want)[:5], [])
             run.send(b"\x1b")
             self.assertEqual(run.wait(), 0)
             self.assertTrue(given_back(run.output), run.output[-80:])
@@ -86,9 +72,8 @@ class SilentTerminal(unittest.TestCase):
 @unittest.skipIf(xsession.missing_tools("sixel2png", "convert"), "sixel2png or ImageMagick is not installed")
 class SlowLink(unittest.TestCase):
     def test_a_terminal_that_reads_slowly_gets_the_newest_frame_not_a_backlog(self):
-        import graphics_terminal_support as gts
-        with TerminalRun(env=terminal_env("terminal:sixel")) as run:
-            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS))
+        with PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm"), controlling=True,
+                    size=(ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS)) as run:
             self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
             run.send(b"xy")
             self.assertTrue(run.read_until(b"\x1b\\", 10) and run.read_until(SIXEL_START))
@@ -109,7 +94,7 @@ class SlowLink(unittest.TestCase):
             last = last[:last.find(b"\x1b\\") + 2]
             png = subprocess.run(["sixel2png"], input=last, capture_output=True, check=True).stdout
             grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in gts.rgb_rows_of_png(png)]
-            box = ts.letterbox_units(len(grid[0]), len(grid))
+            box = xsession.letterbox(len(grid[0]), len(grid))
             self.assertEqual(ts.reduction_faults(grid, box, xsession.replay(codes))[:5], [], "the last frame")
             run.send(b"\x1b")
             self.assertEqual(run.wait(), 0)

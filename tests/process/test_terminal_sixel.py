@@ -2,16 +2,12 @@
 sixel, the window shows every page pixel at its centre (sixel gives colours in whole percents, so
 within 2 of each channel), libsixel's sixel2png decodes the bytes zize wrote to the same page, and when
 zize ends the terminal is given back with its settings and no image left."""
-import os
 import re
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import graphics_terminal_support as gts  # noqa: E402
-import terminal_support as ts  # noqa: E402
-import xsession  # noqa: E402
+import graphics_terminal_support as gts
+import xsession
 
 XTERM = ["xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bg", gts.BACKGROUND_HEX,
          "-fg", "white", "-bw", "0", "-geometry", "120x46", "-e"]
@@ -43,7 +39,7 @@ class SixelInXterm(xsession.XvfbTestCase):
         self.assertEqual(term.status(), 0)
         self.assertEqual(term.read("after"), term.read("before"), "the terminal's settings")
         gts.settle()
-        _, _, rows = self.x.capture(term.window)
+        rows = self.x.capture(term.window).rgb_rows()
         black = sum(1 for row in rows for rgb in row if rgb == (0, 0, 0))
         self.assertEqual(black, 0, "pixels of the picture left on the normal screen")
 

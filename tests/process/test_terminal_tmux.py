@@ -4,17 +4,14 @@ line when it is smaller, and the terminal is given back as it was when zize ends
 import contextlib
 import os
 import signal
-import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import terminal_support as ts  # noqa: E402
-import xsession  # noqa: E402
-from e2e_support import Pane, terminal_faults, title_shown, wait_until  # noqa: E402
-from zize_proc import BIN, no_display_env  # noqa: E402
+import terminal_support as ts
+import xsession
+from tmux_pane import Pane, terminal_faults
+from zize_proc import BIN, F1, no_display_env, title_shown, wait_until
 
-PLUS, F1 = [43], [0, 59]
+PLUS = [43]
 
 
 @unittest.skipIf(xsession.missing_tools("tmux", "stty"), "tmux or stty is not installed")
@@ -23,9 +20,7 @@ class HalfBlocksInTmux(unittest.TestCase):
     def zize_in_pane(self, width, height, screen):
         """zize at its title screen in a pane of width x height cells with ZIZE_SCREEN=`screen`; on
         leaving the block ESC ends it, with status 0 and the terminal as it was before."""
-        env = no_display_env(ZIZE_SCREEN=screen, TERM="screen")
-        env.pop("COLORTERM", None)
-        with Pane(env, width=width, height=height) as pane:
+        with Pane(ts.terminal_env(screen, TERM="screen"), width=width, height=height) as pane:
             pane.run_zize()
             self.assertTrue(pane.wait_for(title_shown), pane.screen())
             yield pane
@@ -34,7 +29,7 @@ class HalfBlocksInTmux(unittest.TestCase):
             self.assertEqual(terminal_faults(pane), [])
 
     def capture(self, pane):
-        text = pane.tmux("capture-pane", "-e", "-p", "-N", "-t", "e2e")
+        text = "\n".join(pane.screen(attributes=True, blanks=True))
         return text, ts.cells_from_capture(text, pane.width, pane.height)
 
     def wait_for_picture(self, pane, accept, seconds=20):
@@ -50,7 +45,7 @@ class HalfBlocksInTmux(unittest.TestCase):
         return faults
 
     def test_a_pane_of_640_by_240_cells_shows_every_page_pixel(self):
-        box = ts.letterbox_units(640, 480)
+        box = xsession.letterbox(640, 480)
         self.assertEqual(box, (0, 0, 640, 480))
 
         def page_is(codes):
@@ -75,7 +70,7 @@ class HalfBlocksInTmux(unittest.TestCase):
         for width, height, screen, sent, not_sent in ((80, 24, "terminal:16", None, ("38;5;", "38;2;")),
                                                       (160, 50, "terminal", "38;5;", ("38;2;",))):
             with self.subTest(size=f"{width}x{height}", screen=screen):
-                box = ts.letterbox_units(width, 2 * height)
+                box = xsession.letterbox(width, 2 * height)
                 want = xsession.replay(PLUS + PLUS + F1)
 
                 def accept(text, grid):
@@ -92,14 +87,14 @@ class HalfBlocksInTmux(unittest.TestCase):
 
     def test_stopped_it_gives_the_shell_its_screen_and_resumed_draws_again(self):
         env = no_display_env(ZIZE_SCREEN="terminal:16")
-        box = ts.letterbox_units(80, 48)
+        box = xsession.letterbox(80, 48)
         want = xsession.replay([])
 
         def picture(_, grid):
             return ts.reduction_faults(grid, box, want)[:3]
 
         def flags(pane):
-            return pane.tmux("display-message", "-p", "-t", "e2e", "#{alternate_on} #{cursor_flag}").split()
+            return pane.show("#{alternate_on} #{cursor_flag}").split()
 
         with Pane(env, width=80, height=24) as pane:
             pane.line(f"stty -g > {pane.path('before')}; {BIN}")
@@ -108,9 +103,8 @@ class HalfBlocksInTmux(unittest.TestCase):
             self.assertEqual(self.wait_for_picture(pane, picture), [])
             self.assertEqual(flags(pane), ["1", "0"], "the alternate screen, the cursor hidden")
             # In graphics mode Ctrl-Z is a key code, as Ctrl-C is: the stop comes as a signal.
-            listed = subprocess.run(["ps", "-o", "pid=,comm=", "-s", str(pane.shell_pid)], capture_output=True,
-                                    text=True).stdout.split("\n")
-            zize = [int(line.split()[0]) for line in listed if line.split()[1:] == ["zize"]]
+            listed = pane.processes()
+            zize = [pid for pid, name in listed if name == "zize"]
             self.assertEqual(len(zize), 1, listed)
             os.kill(zize[0], signal.SIGTSTP)
             self.assertIsNotNone(wait_until(lambda: flags(pane) == ["0", "1"]), "suspended: " + str(flags(pane)))

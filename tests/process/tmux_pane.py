@@ -62,17 +62,21 @@ class Pane:
     def __exit__(self, *exc):
         # What the shell started (zize among them) is in its session; end each by its id first.
         if self.shell_pid:
-            listed = subprocess.run(["ps", "-o", "pid=", "-s", str(self.shell_pid)], capture_output=True,
-                                    text=True).stdout.split()
-            for pid in map(int, listed):
-                if pid != self.shell_pid:
-                    try:
-                        os.kill(pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
+            for pid, _ in self.processes():
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
         self.tmux("kill-server", check=False)
         if self.dir:
             shutil.rmtree(self.dir, ignore_errors=True)
+
+    def processes(self):
+        """What the shell has started and is still running (zize among them): (pid, command name)s."""
+        listed = subprocess.run(["ps", "-o", "pid=,comm=", "-s", str(self.shell_pid)], capture_output=True,
+                                text=True).stdout.split("\n")
+        return [(int(fields[0]), " ".join(fields[1:])) for fields in map(str.split, listed)
+                if fields and int(fields[0]) != self.shell_pid]
 
     def path(self, name):
         """A file in the pane's private directory."""
@@ -92,14 +96,19 @@ class Pane:
         self.type(command)
         self.keys("Enter")
 
-    def screen(self, attributes=False):
-        """The pane's lines, trailing blanks removed; with `attributes`, with the escape sequences of
-        their colours and attributes."""
-        out = self.tmux("capture-pane", "-p", *(["-e"] if attributes else []), "-t", "zize")
+    def screen(self, attributes=False, blanks=False):
+        """The pane's lines, trailing blanks removed unless `blanks`; with `attributes`, with the escape
+        sequences of their colours and attributes."""
+        out = self.tmux("capture-pane", "-p", *(["-e"] if attributes else []), *(["-N"] if blanks else []),
+                        "-t", "zize")
         return out.split("\n")[:self.height]
 
+    def show(self, template):
+        """What tmux says of the pane in `template` ("#{cursor_x}", "#{alternate_on}", ...)."""
+        return self.tmux("display-message", "-p", "-t", "zize", template).strip()
+
     def cursor(self):
-        x, y = self.tmux("display-message", "-p", "-t", "zize", "#{cursor_x},#{cursor_y}").strip().split(",")
+        x, y = self.show("#{cursor_x},#{cursor_y}").split(",")
         return int(x), int(y)
 
     def output(self):

@@ -44,13 +44,23 @@ def missing_tools(*tools):
     return missing
 
 
-def letterbox(width, height):
-    """The largest 4:3 rectangle centred in width x height: (x, y, w, h)."""
-    if width * 3 <= height * 4:
-        w, h = width, width * 3 // 4
+def letterbox(width, height, unit_width=1, unit_height=1):
+    """The largest 4:3 picture centred on a surface of width x height units (pixels, or a terminal's
+    cells or half-cells) of the given shape: (x, y, w, h) in units."""
+    across, down = 3 * unit_width, 4 * unit_height
+    if width * across <= height * down:
+        w, h = width, width * across // down
     else:
-        w, h = height * 4 // 3, height
+        w, h = height * down // across, height
     return (width - w) // 2, (height - h) // 2, w, h
+
+
+def centres(box):
+    """The columns and the rows of the picture `box` (x, y, w, h) at the page pixels' centres: page pixel
+    (px, py) is unit (x + floor((px + 0.5) * w / 640), y + floor((py + 0.5) * h / 350))."""
+    x0, y0, w, h = box
+    return ([x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)],
+            [y0 + (2 * py + 1) * h // (2 * PAGE_HEIGHT) for py in range(PAGE_HEIGHT)])
 
 
 class Capture:
@@ -88,14 +98,15 @@ class Capture:
         row = self._pixels[y * self.width:(y + 1) * self.width]
         return bytes(PALETTE_INDEX.get(row[x] & 0xFFFFFF, 255) for x in columns)
 
+    def rgb_rows(self):
+        """All the pixels, as rows of (r, g, b)."""
+        return [[rgb_tuple(v) for v in self.row(y)] for y in range(self.height)]
+
     def page(self):
-        """The page the window shows, read at each page pixel's centre: with P the letterbox, page pixel
-        (px, py) is window pixel (P.x + floor((px + 0.5) * P.w / 640), P.y + floor((py + 0.5) * P.h / 350));
-        640 x 350 palette indices."""
-        x0, y0, w, h = letterbox(self.width, self.height)
-        columns = [x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)]
-        return b"".join(self.colours(y0 + (2 * py + 1) * h // (2 * PAGE_HEIGHT), columns)
-                        for py in range(PAGE_HEIGHT))
+        """The page the window shows, read at each page pixel's centre within the letterbox: 640 x 350
+        palette indices."""
+        columns, rows = centres(letterbox(self.width, self.height))
+        return b"".join(self.colours(y, columns) for y in rows)
 
     def lit_outside(self):
         """How many pixels outside the letterbox are not black, and the first of them (None if none)."""
@@ -182,10 +193,11 @@ class Xvfb:
             raise RuntimeError(f"xdotool {' '.join(args)}: {done.stderr.strip()}")
         return done.stdout.strip()
 
-    def find_window(self, name="Zize", seconds=10):
-        """The id of the visible window titled `name`, or None when none appears in time."""
+    def find_window(self, name="Zize", seconds=10, field="name"):
+        """The id of the visible window titled `name` (or whose `field` is: "class"), or None when none
+        appears in time."""
         def found():
-            ids = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False).split()
+            ids = self.xdotool("search", "--onlyvisible", f"--{field}", f"^{name}$", check=False).split()
             return ids[0] if ids else None
         return wait_until(found, seconds)
 

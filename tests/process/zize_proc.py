@@ -1,8 +1,11 @@
 """The zize binary run as a user runs it, in a pseudo-terminal, and what it writes there."""
+import fcntl
 import os
 import select
 import signal
+import struct
 import subprocess
+import termios
 import time
 from pathlib import Path
 
@@ -58,12 +61,16 @@ class PtyRun:
     `controlling`: the terminal is the program's controlling terminal, so that typed Ctrl-C and a
     hang-up act on it as they do for a user. `redirect` is a redirection for a shell to apply before
     zize starts, such as "<&-"; with `delay` that shell waits so many seconds first. `wrapper` is a
-    command that zize's command line follows (such as setpriv), `cwd` where it starts."""
+    command that zize's command line follows (such as setpriv), `cwd` where it starts. `size` is the
+    terminal's size as resize() takes it, set before the program starts; `program` another program
+    than zize to run."""
 
     def __init__(self, args=(), env=None, cwd=None, wrapper=(), stdin=None, stdout=None, stderr=None,
-                 controlling=False, redirect="", delay=0):
+                 controlling=False, redirect="", delay=0, size=None, program=None):
         self.master, slave = os.openpty()
         self.terminal = os.ttyname(slave)
+        if size:
+            self.resize(*size)
         self.before = self.settings()
         terminal = self.terminal
 
@@ -74,9 +81,10 @@ class PtyRun:
         def pick(given):
             return slave if given is None else given
 
-        command = [*wrapper, BIN, *args]
+        program = program or BIN
+        command = [*wrapper, program, *args]
         if redirect or delay:
-            command = [*wrapper, "sh", "-c", f'sleep {delay}; exec "$0" "$@" {redirect}', BIN, *args]
+            command = [*wrapper, "sh", "-c", f'sleep {delay}; exec "$0" "$@" {redirect}', program, *args]
         self.proc = subprocess.Popen(command, stdin=pick(stdin), stdout=pick(stdout), stderr=pick(stderr),
                                      env=env, cwd=cwd, start_new_session=True,
                                      preexec_fn=take_terminal if controlling else None)
@@ -86,6 +94,10 @@ class PtyRun:
 
     def send(self, data):
         os.write(self.master, data)
+
+    def resize(self, rows, columns, width=0, height=0):
+        """Sets the terminal's size in cells (and in pixels, when given), as a terminal window does."""
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, width, height))
 
     def read_for(self, seconds):
         """Adds what the program writes within `seconds` to self.output (less when the terminal closes)."""
