@@ -23,7 +23,7 @@ void start_reader() {
 bool wait_for_key(int timeout_ms) {
     platform::KeyQueue& queue = platform::key_queue();
     platform::Screen* screen = platform::open_screen_now();
-    if (screen == nullptr) return queue.wait(timeout_ms);
+    if (screen == nullptr) return platform::console_wait(queue, timeout_ms);
     std::vector<std::uint8_t> codes;
     screen->wait(0, codes);
     queue.push(codes);
