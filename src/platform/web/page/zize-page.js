@@ -336,7 +336,8 @@ function ended(code) {
   page.exitCode = code;
   againButton.hidden = false;
   saveButton.disabled = true;
-  status.textContent = code === 0 ? 'The program has ended.' : `The program ended with status ${code}.`;
+  const end = code === 0 ? 'The program has ended.' : `The program ended with status ${code}.`;
+  status.textContent = page.errorLine ? `${page.errorLine} ${end}` : end;
   againButton.focus();
 }
 
@@ -345,6 +346,7 @@ function start() {
   againButton.hidden = true;
   status.textContent = '';
   page.exitCode = undefined;
+  page.errorLine = '';
   textScreen.clear();
   textScreen.cursorRow = 0;
   textScreen.cursorColumn = 0;
@@ -360,6 +362,7 @@ function start() {
         return;
       }
       status.textContent = errorLine;
+      page.errorLine = errorLine;
       console.warn(errorLine);
       errorLine = '';
     },
