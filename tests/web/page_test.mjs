@@ -119,9 +119,12 @@ describe('the page', () => {
 
   it('saves the picture on screen as zize-001.png, its pixels 1.37 times as tall as wide', async () => {
     const {tab, problems} = await openPage(browser, site.url);
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-downloads-'));
-    const session = await tab.createCDPSession();
-    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+    let folder = browser.downloads;
+    if (!folder) {
+      folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-downloads-'));
+      const session = await tab.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+    }
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
     await tab.keyboard.type('ab+');
     await assertShows(tab, codesOf('+'), 'zoomed in');

@@ -56,9 +56,23 @@ export function findChromium() {
   throw new Error('no chromium on PATH (scripts/deps.sh test installs it)');
 }
 
+// Firefox instead of Chromium, when ZIZE_BROWSER=firefox (firefox-esr on PATH, or ZIZE_FIREFOX).
+export const FIREFOX = process.env.ZIZE_BROWSER === 'firefox';
+
+async function startFirefox(profile) {
+  const executablePath = process.env.ZIZE_FIREFOX || '/usr/bin/firefox-esr';
+  const browser = await puppeteer.launch({browser: 'firefox', executablePath, headless: true, userDataDir: profile,
+                                          extraPrefsFirefox: {'browser.download.dir': path.join(profile, 'downloads'),
+                                                              'browser.download.folderList': 2}});
+  browser.profile = profile;
+  browser.downloads = path.join(profile, 'downloads');
+  return browser;
+}
+
 // Chromium headless, with a new empty profile, kept off the network it has no use for.
 export async function startBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-chromium-'));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-browser-'));
+  if (FIREFOX) return startFirefox(profile);
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   // Chromium refuses to start as root with its sandbox on.
