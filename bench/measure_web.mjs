@@ -9,7 +9,8 @@
 //    the canvas and to the browser's next frame after it (in-page clocks, performance.now()).
 // 3. Waiting: over IDLE seconds, the main thread's task time of the page (the renderer's
 //    TaskDuration) and the CPU time of all the browser's processes (utime + stime from /proc), at
-//    the title before any key, at the title after its first key, and in the key loop.
+//    the title before any key, at the title after its first key, and in the key loop (twice: the
+//    first time still holds the browser's work after the first picture).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';

@@ -16,9 +16,11 @@ target_link_options(zize PRIVATE
   -sEXPORTED_RUNTIME_METHODS=allocateUTF8)
 set_target_properties(zize PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ZIZE_WEB_OUTPUT}")
 
-set(page_files index.html zize-page.js)
-foreach(file ${page_files})
-  add_custom_command(TARGET zize POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_LIST_DIR}/page/${file}"
-            "${ZIZE_WEB_OUTPUT}/${file}")
+set(page_outputs "")
+foreach(file index.html zize-page.js)
+  add_custom_command(OUTPUT "${ZIZE_WEB_OUTPUT}/${file}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_LIST_DIR}/page/${file}" "${ZIZE_WEB_OUTPUT}/${file}"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/page/${file}")
+  list(APPEND page_outputs "${ZIZE_WEB_OUTPUT}/${file}")
 endforeach()
+add_custom_target(web_page ALL DEPENDS ${page_outputs})

@@ -175,7 +175,7 @@ const page = {
   openCanvas() {
     this.context = canvas.getContext('2d', {alpha: false});
     if (!this.context) return false;
-    this.picture = document.createElement('canvas');
+    this.picture = null;
     this.enlarged = document.createElement('canvas');
     canvas.hidden = false;
     textScreen.element.hidden = true;
@@ -192,6 +192,7 @@ const page = {
   },
 
   showPicture(rgba, width, height) {
+    this.picture ??= document.createElement('canvas');
     this.picture.width = width;
     this.picture.height = height;
     this.picture.getContext('2d').putImageData(
