@@ -12,7 +12,7 @@ import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const SITE = process.env.ZIZE_WEB || path.join(here, '..', '..', 'build', 'web');
+export const SITE = path.resolve(process.env.ZIZE_WEB || path.join(here, '..', '..', 'build', 'web'));
 export const REPLAY = process.env.ZIZE_REPLAY || path.join(here, '..', '..', 'build', 'release', 'tests', 'zize_replay');
 export const PAGE_WIDTH = 640;
 export const PAGE_HEIGHT = 350;
