@@ -167,6 +167,10 @@ void put_control_key(char c, Bytes& out) {
     }
 }
 
+void put_alt_key(string_view code, Bytes& out) {
+    if (const std::uint8_t alt = alt_code(position_character(code))) put_extended(alt, out);
+}
+
 // The character the key types, as one code page 437 code; nothing for a key name ("Dead",
 // "Unidentified") or a character the original machine did not have.
 void put_character(string_view key, Bytes& out) {
@@ -176,6 +180,16 @@ void put_character(string_view key, Bytes& out) {
     if (c < 0 || used != static_cast<int>(key.size())) return;
     const int code = unicode_to_cp437(static_cast<char32_t>(c));
     if (code >= 0) out.push_back(static_cast<std::uint8_t>(code));
+}
+
+// A key whose character comes from the layout, alone or with Ctrl or Alt.
+void put_combination(const PageKey& key, bool ctrl, bool alt, Bytes& out) {
+    if (ctrl && !alt)
+        put_control_key(ascii_of(key), out);
+    else if (alt && !ctrl)
+        put_alt_key(key.code, out);
+    else if (!ctrl && !alt)
+        put_character(key.key, out);
 }
 
 } // namespace
@@ -194,13 +208,8 @@ void page_key_codes(const PageKey& key, std::vector<std::uint8_t>& out) {
             put_character(key.key, out);
         else
             put_cursor_key(cursor, ctrl, out);
-    } else if (put_fixed_key(key, out)) {
-    } else if (ctrl && !alt) {
-        put_control_key(ascii_of(key), out);
-    } else if (alt && !ctrl) {
-        if (const std::uint8_t code = alt_code(position_character(key.code))) put_extended(code, out);
-    } else if (!ctrl && !alt) {
-        put_character(key.key, out);
+    } else if (!put_fixed_key(key, out)) {
+        put_combination(key, ctrl, alt, out);
     }
 }
 
