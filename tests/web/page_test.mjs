@@ -10,7 +10,7 @@ import {after, before, describe, it} from 'node:test';
 import {PNG} from 'pngjs';
 
 import {
-  describeDifference, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, serveSite, startBrowser, stopBrowser,
+  describeDifference, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, serveSite, startBrowser, stopBrowser,
   textScreen, waitForPicture, waitForText,
 } from './support.mjs';
 
@@ -108,16 +108,30 @@ describe('the page', () => {
     await tab.keyboard.press('KeyX');
     await tab.keyboard.up('Alt');
     await tab.keyboard.press('PageDown');
+    // Alt+Enter is the page's own key: it asks for the whole screen and gives no key code.
+    await tab.evaluate(() => {
+      window.fullscreenAsked = 0;
+      document.getElementById('screen').requestFullscreen = () => {
+        window.fullscreenAsked++;
+        return Promise.resolve();
+      };
+    });
+    await tab.keyboard.down('Alt');
+    await tab.keyboard.press('Enter');
+    await tab.keyboard.up('Alt');
     await tab.keyboard.press('Tab');
-    const kept = await tab.evaluate(() => window.keptKeys);
-    assert.deepEqual(kept, [['F1', true], ['AltLeft', false], ['KeyX', true], ['PageDown', true], ['Tab', false]]);
+    // Puppeteer's Enter reaches Firefox as the keypad's.
+    const kept = (await tab.evaluate(() => window.keptKeys)).map(([code, kept]) => [code.replace('NumpadEnter', 'Enter'), kept]);
+    assert.deepEqual(kept, [['F1', true], ['AltLeft', false], ['KeyX', true], ['PageDown', true],
+                            ['AltLeft', false], ['Enter', true], ['Tab', false]]);
+    assert.equal(await tab.evaluate(() => window.fullscreenAsked), 1, 'Alt+Enter asks for the whole screen');
     // Alt+X is the code of "-", PgDn a key without a command.
     await assertShows(tab, [0, 45, 0, 81], 'after Alt+X and PgDn');
     assert.deepEqual(problems, []);
     await tab.close();
   });
 
-  it('saves the picture on screen as zize-001.png, its pixels 1.37 times as tall as wide', async () => {
+  it('saves the picture on screen as zize-001.png and on, its pixels 1.37 times as tall as wide', async () => {
     const {tab, problems} = await openPage(browser, site.url);
     let folder = browser.downloads;
     if (!folder) {
@@ -128,11 +142,19 @@ describe('the page', () => {
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
     await tab.keyboard.type('ab+');
     await assertShows(tab, codesOf('+'), 'zoomed in');
+    // Puppeteer cannot type Print Screen into Firefox: the button twice there.
+    if (FIREFOX)
+      await tab.click('#save');
+    else
+      await tab.keyboard.press('PrintScreen');
     await tab.click('#save');
     const file = path.join(folder, 'zize-001.png');
+    const second = path.join(folder, 'zize-002.png');
     const end = Date.now() + 15000;
-    while (!fs.existsSync(file) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 50));
+    while (!(fs.existsSync(file) && fs.existsSync(second)) && Date.now() < end)
+      await new Promise((resolve) => setTimeout(resolve, 50));
     const bytes = fs.readFileSync(file);
+    assert.ok(bytes.equals(fs.readFileSync(second)), 'the button saves the same picture as Print Screen');
     const png = PNG.sync.read(bytes);
     assert.deepEqual([png.width, png.height], [PAGE_WIDTH, PAGE_HEIGHT]);
     const want = replay(codesOf('+'));
