@@ -23,6 +23,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "process"))
 import present_log  # noqa: E402
+import usage  # noqa: E402
 import xsession  # noqa: E402
 
 WAIT = 30  # seconds a window or a quiet program is waited for
@@ -51,7 +52,7 @@ class Run:
         window = self.x.find_window("Zize", seconds=WAIT)
         if window is None:
             raise SystemExit("no window appeared")
-        present_log.wait_idle(self.proc.pid, seconds=WAIT)
+        usage.wait_idle(self.proc.pid, seconds=WAIT)
         return window
 
     def finish(self):
@@ -78,9 +79,9 @@ def frames(args, x, library, directory):
     keys = zoom_keys(args.keys)
     start = time.monotonic()
     run.send(keys)
-    present_log.wait_idle(run.proc.pid, quiet=0.5, seconds=600)
+    usage.wait_idle(run.proc.pid, quiet=0.5, seconds=600)
     shown = [t for t in present_log.presents(run.log) if t > start]
-    page = xsession.page_from_capture(*x.capture(window))
+    page = x.capture(window).page()
     want = xsession.replay(list(keys))
     status = run.finish()
     return shown, start, page == want, xsession.describe_difference(page, want), status
@@ -92,11 +93,11 @@ def waiting(args, x, library, directory):
     results = []
 
     def measure(what):
-        present_log.wait_idle(pid, quiet=1.0, seconds=WAIT)
-        before, ran, t0 = present_log.cpu_seconds(pid), present_log.run_seconds(pid), time.monotonic()
+        usage.wait_idle(pid, quiet=1.0, seconds=WAIT)
+        before, ran, t0 = usage.cpu_seconds(pid), usage.run_seconds(pid), time.monotonic()
         time.sleep(args.idle)
-        used, elapsed = present_log.cpu_seconds(pid) - before, time.monotonic() - t0
-        results.append((what, used, present_log.run_seconds(pid) - ran, elapsed))
+        used, elapsed = usage.cpu_seconds(pid) - before, time.monotonic() - t0
+        results.append((what, used, usage.run_seconds(pid) - ran, elapsed))
 
     measure("title screen, no key yet")
     run.send(b"a")
@@ -137,7 +138,8 @@ def main():
               f"{busy:.3f} s (to the last present: {args.keys / busy:,.0f} keys/s)" if busy else
               "frames: no present after the keys")
         if gaps:
-            print(f"        gaps between the presents made while keys were queued: shortest {min(gaps) * 1000:.1f} ms, "
+            print("        gaps between the presents made while keys were queued: "
+                  f"shortest {min(gaps) * 1000:.1f} ms, "
                   f"median {sorted(gaps)[len(gaps) // 2] * 1000:.1f} ms, "
                   f"{sum(1 for g in gaps if g < 1 / 60)} of {len(gaps)} shorter than 1/60 s")
         if len(shown) >= 2:
@@ -147,7 +149,8 @@ def main():
         results, status = waiting(args, x, library, directory)
         for what, used, ran, seconds in results:
             print(f"waiting: {what}: {used:.2f} s of CPU (utime + stime) in {seconds:.1f} s = "
-                  f"{100 * used / seconds:.2f} % of a core; scheduler: {ran * 1000:.2f} ms = {100 * ran / seconds:.3f} %")
+                  f"{100 * used / seconds:.2f} % of a core; "
+                  f"scheduler: {ran * 1000:.2f} ms = {100 * ran / seconds:.3f} %")
         print(f"         (exit status {status})")
 
 

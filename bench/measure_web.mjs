@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How large the web page is, how soon it answers in headless Chromium, and how idle it is while
 // it waits for a key.
 //

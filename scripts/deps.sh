@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: "build" for building and running the viewer,
-# "test" for the whole test suite as well, "web" for building the web page (scripts/web.sh).
+# "package" for making its Debian package as well, "test" for the whole test suite, "web" for
+# building the web page (scripts/web.sh).
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-build}" = test ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev
-               xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base)
+    # Compilers and libraries of the tests, benchmarks and fuzzers; the tools the process tests run
+    # (X server, window manager, terminal, install check, a small tmpfs); the linters.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-dev
+               xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base mount
+               clang-format shellcheck flake8)
+fi
+# Making the Debian package and checking it, its manual page, desktop entry and metainfo, and the
+# console font the 8 x 8 characters are taken from.
+if [ "${1:-build}" = test ] || [ "${1:-build}" = package ]; then
+    packages+=(dpkg-dev file lintian appstream desktop-file-utils man-db console-setup-linux)
 fi
 # --- web page (scripts/web.sh) and its tests in a real browser ---
 if [ "${1:-build}" = web ] || [ "${1:-build}" = test ]; then

@@ -12,7 +12,7 @@ build=build/fuzz
 
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_FUZZ=ON -DZIZE_TESTS=OFF \
     -DZIZE_BENCH=OFF -DZIZE_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j"$(nproc)" --target key_commands_fuzz terminal_decoder_fuzz
+cmake --build "$build" -j"${ZIZE_JOBS:-2}" --target key_commands_fuzz terminal_decoder_fuzz
 
 declare -A max_len=([key_commands]=200 [terminal_decoder]=512)
 mkdir -p "$build/artifacts"
@@ -39,7 +39,7 @@ for target in key_commands terminal_decoder; do
     time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
     coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
     echo "$target: $result, ${runs:-?} executions in ${time:-?} s, ${coverage:-cov: ?} edges," \
-         "corpus $(ls "$build/corpus/$target" | wc -l) inputs"
+         "corpus $(find "$build/corpus/$target" -type f | wc -l) inputs"
     if [ "$result" = FAILED ]; then
         grep -E 'ERROR|runtime error|SUMMARY|^key_commands:|^terminal decoder:' "$log" | head -n 20 || true
         ls "$build"/artifacts/"$target"-* 2>/dev/null || true

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the viewer (installing what is missing) and runs it in this terminal.
+# Builds the viewer (installing what is missing) in build/run, a build directory of its own, and
+# runs it in this terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZIZE_TESTS=OFF -DZIZE_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target zize >/dev/null
-exec build/release/zize "$@"
+cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DZIZE_TESTS=OFF -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \
+      -DZIZE_SANITIZE= >/dev/null
+cmake --build build/run -j"${ZIZE_JOBS:-2}" --target zize >/dev/null
+exec build/run/zize "$@"

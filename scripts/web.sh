@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the viewer as a web page with Debian's Emscripten, installing what is missing: an
 # index.html, zize.js and zize.wasm in build/web/ (or the folder after --out), a static site any
 # web host can serve. With --serve it then serves the folder on localhost (port 8015, or the one

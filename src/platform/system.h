@@ -36,9 +36,10 @@ struct Saved {
     bool ok() const { return error.empty(); }
 };
 
-// Writes the page as a PNG file, zize-NNN.png in `directory`, NNN the first number from 001 whose
-// file does not exist yet. A file is never replaced: each is created exclusively. After a failure
-// no file is left behind.
-Saved save_screenshot(const Page& page, const std::string& directory);
+// Writes the page as a PNG file of width x height pixels (see encode_png), zize-NNN.png in
+// `directory`, NNN the first number from 001 whose file does not exist yet. A file is never
+// replaced: each is created exclusively. After a failure no file is left behind.
+Saved save_screenshot(const Page& page, const std::string& directory, int width = kPageWidth,
+                      int height = kPageHeight);
 
 } // namespace platform

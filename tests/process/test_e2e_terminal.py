@@ -1,15 +1,12 @@
 """End to end, in a real terminal with no display: zize started at a shell prompt in a tmux pane,
 as a user starts it. Checked on the pane's text, its cursor, the bytes written to it, the exit
 status the shell prints, and the terminal's settings afterwards."""
-import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from e2e_support import FAILURE_LINE, PROMPT, TITLE_LINES, Pane, terminal_faults, title_shown  # noqa: E402
-from zize_proc import CLEAR, FAILURE, TITLE, no_display_env, on_terminal  # noqa: E402
+import xsession
+from tmux_pane import Pane, terminal_faults
+from zize_proc import CLEAR, FAILURE, FAILURE_LINE, PROMPT, TITLE, TITLE_LINES, no_display_env, on_terminal, title_shown
 
 MISSING = xsession.missing_tools("tmux", "ps", "stty")
 SETTLE = 1.0  # how long a key that must change nothing is given to show that it changes nothing

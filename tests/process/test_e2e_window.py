@@ -4,19 +4,17 @@ sees: the pane's text and the window's pixels. Every pixel of the page the windo
 with the page the program's own code draws in memory for the same key codes (zize_replay), read at
 each page pixel's centre through the window's letterbox, and outside the letterbox the window must be
 black."""
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from e2e_support import (PROMPT, RUNS, TITLE_LINES, Pane, Xvfb, lit_extent, picture_faults, protocols,  # noqa: E402
-                         render_map1, request_close, terminal_faults, title_shown, wait_for_page, wait_until,
-                         window_exists)
+import xsession
+from picture import RUNS, lit_extent, picture_faults, render_map1
+from tmux_pane import Pane, terminal_faults
+from xlib import Connection
+from xsession import Xvfb, assert_shows
+from zize_proc import F1, PROMPT, TITLE_LINES, title_shown, wait_until
 
 MISSING = xsession.missing_tools("tmux", "ps", "stty", "Xvfb", "xdotool", "xwd", "xwininfo", "xdpyinfo", "xprop")
 SETTLE = 1.0  # how long a key that must change nothing is given to show that it changes nothing
-F1 = [0, 59]
 LETTER_Q = [113]
 PLUS = [43]
 BOX = (99, 99, 251, 196)  # the help box's rectangle on the page, corners included
@@ -60,20 +58,19 @@ class Window(unittest.TestCase):
 
     def assert_shows(self, window, codes, what):
         """The window shows the page the program draws for `codes`; returns that page."""
-        want = xsession.replay(codes)
-        page, size, difference = wait_for_page(self.x, window, want)
-        self.assertEqual(difference, "same", f"{what} (window {size[0]} x {size[1]})")
-        return page
+        return assert_shows(self, self.x, window, codes, what=what).page()
 
     def assert_ended_cleanly(self, window):
         """zize has ended with status 0: its window gone, the terminal cleared and as it was before."""
         pane = self.pane
         self.assertEqual(pane.status(), 0, "\n".join(pane.screen()))
-        self.assertTrue(wait_until(lambda: not window_exists(self.x, window)), "the window is still there")
+        self.assertTrue(wait_until(lambda: not self.x.window_exists(window)), "the window is still there")
         self.assertEqual(self.x.xdotool("search", "--name", "^Zize$", check=False), "",
                          "a window titled Zize is left")
         # Cleared: nothing of the title screen is left, only what the shell wrote afterwards.
-        self.assertEqual(pane.screen(), ["status=0", pane.prompt] + [""] * (pane.height - 2))
+        cleared = ["status=0", pane.prompt] + [""] * (pane.height - 2)
+        pane.wait_for(lambda lines: lines == cleared)
+        self.assertEqual(pane.screen(), cleared)
         self.assertEqual(terminal_faults(pane), [])
 
     # Tests
@@ -140,8 +137,9 @@ class Window(unittest.TestCase):
         self.start()
         window = self.open_window()
         self.assert_shows(window, [], "the home view")
-        self.assertIn("WM_DELETE_WINDOW", protocols(self.x, window), "the window accepts a close request")
-        request_close(self.x.display, window)
+        self.assertIn("WM_DELETE_WINDOW", self.x.protocols(window), "the window accepts a close request")
+        with Connection(self.x.display) as connection:
+            connection.request_close(window)
         self.assert_ended_cleanly(window)
 
     def test_a_larger_window_shows_the_page_letterboxed_on_black(self):
@@ -155,10 +153,7 @@ class Window(unittest.TestCase):
             with self.subTest(size=(width, height)):
                 self.x.xdotool("windowsize", "--sync", window, str(width), str(height))
                 self.assertTrue(wait_until(lambda: self.x.window_geometry(window) == (width, height)))
-                want = xsession.replay(F1)
-                page, size, difference = wait_for_page(self.x, window, want)
-                self.assertEqual(size, (width, height))
-                self.assertEqual(difference, "same", f"the page letterboxed in {width} x {height}")
+                assert_shows(self, self.x, window, F1, (width, height), f"the page letterboxed in {width} x {height}")
         self.x.type_keys(window, "Escape")
         self.assert_ended_cleanly(window)
 

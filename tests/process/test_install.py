@@ -3,13 +3,11 @@ program in a terminal, each where it belongs under the prefix."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from zize_proc import BIN  # noqa: E402
+import xsession
+from zize_proc import BIN
 
 MISSING = xsession.missing_tools("cmake", "groff")
 

@@ -6,16 +6,15 @@ reads as ESC, so the title screen is left at once and, with a display, the windo
 the keys come from the window alone."""
 import os
 import subprocess
-import sys
 import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from robust_support import (TerminalRun, idle_cpu, memory_kb, under_address_sanitizer, window_gone,  # noqa: E402
-                            window_tools_missing)
-from zize_proc import FAILURE, TITLE, PtyRun, no_display_env, on_terminal  # noqa: E402
+import xsession
+from usage import idle_cpu, memory_kb, under_address_sanitizer
+from xsession import WINDOW_TOOLS, assert_shows
+from zize_proc import FAILURE, TITLE, PtyRun, no_display_env, on_terminal
+
 
 # Generous: a program that polls or spins uses far more, one that waits uses next to none.
 IDLE_CPU_LIMIT = 0.2
@@ -31,13 +30,13 @@ def closed_pipe():
 class NoDisplay(unittest.TestCase):
     def test_input_that_ends_or_is_closed_at_the_title_screen_gives_the_failure_at_once(self):
         for what, options in [("at its end", {"stdin": subprocess.DEVNULL}), ("closed", {"redirect": "<&-"})]:
-            with self.subTest(what), TerminalRun(env=no_display_env(), **options) as run:
+            with self.subTest(what), PtyRun(env=no_display_env(), controlling=True, **options) as run:
                 self.assertEqual(run.wait(), 255)
                 self.assertIn(on_terminal(TITLE + FAILURE), run.output)
                 self.assertTrue(run.settings_restored())
 
     def test_keys_typed_before_it_starts_are_kept(self):
-        with TerminalRun(env=no_display_env(), delay=0.5) as run:
+        with PtyRun(env=no_display_env(), controlling=True, delay=0.5) as run:
             run.send(b"xy")
             self.assertEqual(run.wait(), 255)
             self.assertIn(on_terminal(TITLE + FAILURE), run.output)
@@ -45,14 +44,14 @@ class NoDisplay(unittest.TestCase):
 
     def test_output_a_closed_pipe_is_no_reason_to_die(self):
         out = closed_pipe()
-        with TerminalRun(env=no_display_env(), stdout=out) as run:
+        with PtyRun(env=no_display_env(), controlling=True, stdout=out) as run:
             os.close(out)
             run.send(b"xy")
             self.assertEqual(run.wait(), 255, "the failure is the graphics layer's, not a broken pipe")
             self.assertTrue(run.settings_restored())
 
 
-@unittest.skipIf(window_tools_missing(), "Xvfb, xdotool, xwd, xdpyinfo or stty is not installed")
+@unittest.skipIf(xsession.missing_tools(*WINDOW_TOOLS, "stty"), f"needs {', '.join(WINDOW_TOOLS)} and stty")
 class WithAWindow(xsession.XvfbTestCase):
     def window(self):
         window = self.x.find_window()
@@ -62,27 +61,21 @@ class WithAWindow(xsession.XvfbTestCase):
     def still_answers_the_window(self, run, window):
         """The window still takes keys: "+" zooms the picture, ESC ends the program."""
         self.x.type_keys(window, "plus")
-        want = xsession.replay([43])
-        got = None
-        for _ in range(100):
-            got = xsession.page_from_capture(*self.x.capture(window))
-            if got == want:
-                break
-        self.assertEqual(xsession.describe_difference(got, want), "same")
+        assert_shows(self, self.x, window, [43], what="a zoom")
         self.x.type_keys(window, "Escape")
         self.assertEqual(run.wait_for_end(), 0)
-        self.assertTrue(window_gone(self.x))
+        self.assertTrue(self.x.window_gone())
 
     def test_input_that_ends_or_is_closed_at_the_title_screen(self):
         for what, options in [("at its end", {"stdin": subprocess.DEVNULL}), ("closed", {"redirect": "<&-"})]:
-            with self.subTest(what), TerminalRun(env=self.x.env(), **options) as run:
+            with self.subTest(what), PtyRun(env=self.x.env(), controlling=True, **options) as run:
                 window = self.window()
                 self.assertLess(idle_cpu(run.proc.pid), IDLE_CPU_LIMIT)
                 self.still_answers_the_window(run, window)
                 self.assertTrue(run.settings_restored())
 
     def test_input_that_ends_in_the_key_loop(self):
-        with TerminalRun(env=self.x.env(), stdin=subprocess.PIPE) as run:
+        with PtyRun(env=self.x.env(), controlling=True, stdin=subprocess.PIPE) as run:
             run.proc.stdin.write(b"xy")
             run.proc.stdin.flush()
             window = self.window()
@@ -105,19 +98,19 @@ class WithAWindow(xsession.XvfbTestCase):
 
     def test_output_a_closed_pipe(self):
         out = closed_pipe()
-        with TerminalRun(env=self.x.env(), stdout=out) as run:
+        with PtyRun(env=self.x.env(), controlling=True, stdout=out) as run:
             os.close(out)
             run.send(b"xy")
             self.window()
             run.send(b"\x1b")
             self.assertEqual(run.wait(), 0)
             self.assertTrue(run.settings_restored())
-            self.assertTrue(window_gone(self.x))
+            self.assertTrue(self.x.window_gone())
 
     def test_a_million_key_codes_piped_in_cost_no_memory(self):
         codes = b"xy" + b"+-" * 500_000 + b"\x1b"
         fed = []
-        with TerminalRun(env=self.x.env(), stdin=subprocess.PIPE) as run:
+        with PtyRun(env=self.x.env(), controlling=True, stdin=subprocess.PIPE) as run:
             def feed():
                 try:
                     run.proc.stdin.write(codes)

@@ -1,20 +1,17 @@
 """The X server going away while the window is open. Xlib then ends the process itself, with exit
 status 1, after writing that the connection broke; the program must neither hang on the way out
 nor leave the terminal in graphics mode's settings (no echo, Ctrl-C a plain key)."""
-import os
 import signal
-import sys
 import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from robust_support import TerminalRun, window_tools_missing  # noqa: E402
-from zize_proc import TITLE, on_terminal  # noqa: E402
+import xsession
+from xsession import WINDOW_TOOLS
+from zize_proc import TITLE, PtyRun, on_terminal
 
 
-@unittest.skipIf(window_tools_missing(), "Xvfb, xdotool, xwd, xdpyinfo or stty is not installed")
+@unittest.skipIf(xsession.missing_tools(*WINDOW_TOOLS, "stty"), f"needs {', '.join(WINDOW_TOOLS)} and stty")
 class XServerKilled(unittest.TestCase):
     @staticmethod
     def type_ahead(run, keys):
@@ -28,17 +25,18 @@ class XServerKilled(unittest.TestCase):
         # with what the program is doing.
         for what, keys in [("waiting", b""), ("drawing", b"+-" * 200_000)]:
             for attempt in range(3):
-                with self.subTest(what, attempt=attempt), xsession.Xvfb() as x, TerminalRun(env=x.env()) as run:
-                    self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
-                    run.send(b"xy")
-                    self.assertIsNotNone(x.find_window(), "no window opened")
-                    threading.Thread(target=self.type_ahead, args=(run, keys), daemon=True).start()
-                    time.sleep(0.3)
-                    x.proc.send_signal(signal.SIGKILL)
-                    x.proc.wait()
-                    self.assertEqual(run.wait(), 1, run.output[-300:])
-                    self.assertIn(b"X connection to", run.output, "Xlib's message")
-                    self.assertTrue(run.settings_restored())
+                with self.subTest(what, attempt=attempt), xsession.Xvfb() as x:
+                    with PtyRun(env=x.env(), controlling=True) as run:
+                        self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+                        run.send(b"xy")
+                        self.assertIsNotNone(x.find_window(), "no window opened")
+                        threading.Thread(target=self.type_ahead, args=(run, keys), daemon=True).start()
+                        time.sleep(0.3)
+                        x.proc.send_signal(signal.SIGKILL)
+                        x.proc.wait()
+                        self.assertEqual(run.wait(), 1, run.output[-300:])
+                        self.assertIn(b"X connection to", run.output, "Xlib's message")
+                        self.assertTrue(run.settings_restored())
 
 
 if __name__ == "__main__":

@@ -1,11 +1,8 @@
 """The whole binary from the command line: options, the title screen, the run to ESC, no display."""
-import os
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from zize_proc import BIN, CLEAR, FAILURE, TITLE, PtyRun, no_display_env, on_terminal  # noqa: E402
+from zize_proc import BIN, CLEAR, FAILURE, TITLE, PtyRun, no_display_env, on_terminal
 
 
 class CommandLine(unittest.TestCase):

@@ -2,17 +2,16 @@
 frames shown while keys are queued are few, and the last one is shown."""
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import present_log  # noqa: E402
-import xsession  # noqa: E402
-from zize_proc import BIN  # noqa: E402
+import present_log
+import xsession
+from usage import wait_idle
+from xsession import WAIT
+from zize_proc import BIN
 
 KEYS = 20000
-WAIT = 15
 
 
 def flood():
@@ -43,13 +42,13 @@ class Flood(unittest.TestCase):
                 proc.stdin.flush()
                 window = x.find_window("Zize", seconds=WAIT)
                 self.assertIsNotNone(window, "no window")
-                self.assertTrue(present_log.wait_idle(proc.pid, seconds=WAIT), "busy before the keys")
+                self.assertTrue(wait_idle(proc.pid, seconds=WAIT), "busy before the keys")
                 before = len(present_log.presents(log))
 
                 proc.stdin.write(keys)
                 proc.stdin.flush()
-                self.assertTrue(present_log.wait_idle(proc.pid, seconds=300), "still busy")
-                page = xsession.page_from_capture(*x.capture(window))
+                self.assertTrue(wait_idle(proc.pid, seconds=300), "still busy")
+                page = x.capture(window).page()
                 self.assertTrue(page == want, "the window does not show the last frame: "
                                 + xsession.describe_difference(page, want))
                 # One frame per display refresh while keys are queued, not one per redraw.

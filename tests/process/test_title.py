@@ -1,29 +1,28 @@
-"""The title screen in a real terminal: its text where it belongs, and the keys that leave it."""
-import os
-import sys
+"""The title screen in a real terminal: its text where it belongs, and the keys that leave it; at a
+shell prompt of any kind (a user's, root's, none)."""
+import itertools
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from e2e_support import FAILURE_LINE as FAILURE, PROMPT, TITLE_LINES as SCREEN  # noqa: E402
-from zize_proc import BIN, TmuxPane, no_display_env  # noqa: E402
+import xsession
+from tmux_pane import Pane
+from xsession import WINDOW_TOOLS, assert_shows
+from zize_proc import FAILURE_LINE as FAILURE, PROMPT, TITLE_LINES as SCREEN, no_display_env, title_shown
+
+PROMPTS = ("$ ", "# ", "")
 
 
-def title_shown(lines):
-    return lines[:7] == SCREEN
-
-
-@unittest.skipIf(xsession.missing_tools("tmux"), "tmux is not installed")
+@unittest.skipIf(xsession.missing_tools("tmux", "ps"), "tmux or ps is not installed")
 class TitleScreen(unittest.TestCase):
     def start(self, pane, args=""):
-        pane.run(f"{BIN} {args}")
+        pane.run_zize(args)
         self.assertTrue(pane.wait_for(title_shown), "\n".join(pane.screen()))
 
     def test_text_and_cursor_before_any_key(self):
-        with TmuxPane(env=no_display_env()) as pane:
-            self.start(pane)
-            self.assertEqual(pane.cursor(), (len(PROMPT), 6))
-            self.assertEqual(pane.screen()[7:], [""] * (pane.height - 7))
+        for prompt in PROMPTS:
+            with self.subTest(prompt=prompt), Pane(no_display_env(), prompt) as pane:
+                self.start(pane)
+                self.assertEqual(pane.cursor(), (len(PROMPT), 6))
+                self.assertEqual(pane.screen()[7:], [""] * (pane.height - 7))
 
     def test_keys_that_leave_it(self):
         # With no display, leaving the title screen shows at once as the graphics failure below it.
@@ -33,8 +32,8 @@ class TitleScreen(unittest.TestCase):
             ("a cursor key leaves it at once", [("keys", "Up")], 0),
             ("Enter twice", [("keys", "Enter"), ("keys", "Enter")], 1),
         ]
-        for what, presses, presses_that_stay in cases:
-            with self.subTest(what), TmuxPane(env=no_display_env()) as pane:
+        for (what, presses, presses_that_stay), prompt in zip(cases, itertools.cycle(PROMPTS)):
+            with self.subTest(what, prompt=prompt), Pane(no_display_env(), prompt) as pane:
                 self.start(pane)
                 for n, (how, key) in enumerate(presses):
                     getattr(pane, how)(key)
@@ -49,9 +48,9 @@ class TitleScreen(unittest.TestCase):
 
     def test_arguments(self):
         cases = [("map", True), ("map -x", True), ("-x", False), ("- map", False)]
-        for args, shows_title in cases:
-            with self.subTest(args), TmuxPane(env=no_display_env()) as pane:
-                pane.run(f"{BIN} {args}")
+        for (args, shows_title), prompt in zip(cases, itertools.cycle(PROMPTS)):
+            with self.subTest(args, prompt=prompt), Pane(no_display_env(), prompt) as pane:
+                pane.run_zize(args)
                 if shows_title:
                     self.assertTrue(pane.wait_for(title_shown), "\n".join(pane.screen()))
                     pane.keys("F1")
@@ -61,8 +60,7 @@ class TitleScreen(unittest.TestCase):
                     self.assertEqual(pane.screen()[0], "An invalid option was selected...status=2")
 
 
-@unittest.skipIf(xsession.missing_tools("tmux", "Xvfb", "xdotool", "xwd", "xdpyinfo"),
-                 "tmux, Xvfb, xdotool, xwd or xdpyinfo is not installed")
+@unittest.skipIf(xsession.missing_tools("tmux", "ps", *WINDOW_TOOLS), f"needs tmux, ps, {', '.join(WINDOW_TOOLS)}")
 class TypeAhead(unittest.TestCase):
     def test_keys_beyond_the_two_reach_the_key_loop_in_order(self):
         cases = [
@@ -70,20 +68,14 @@ class TypeAhead(unittest.TestCase):
             ("an ordinary key then F1: F1's second code is the first the loop reads", lambda pane: (
                 pane.type("a"), pane.keys("F1")), b";"),
         ]
-        for what, typing, codes in cases:
-            with self.subTest(what), xsession.Xvfb() as x, TmuxPane(env=x.env()) as pane:
-                pane.run(f"{BIN}")
+        for (what, typing, codes), prompt in zip(cases, PROMPTS):
+            with self.subTest(what, prompt=prompt), xsession.Xvfb() as x, Pane(x.env(), prompt) as pane:
+                pane.run_zize()
                 self.assertTrue(pane.wait_for(title_shown))
                 typing(pane)
                 window = x.find_window()
                 self.assertIsNotNone(window, "no window opened")
-                want = xsession.replay(codes)
-                got = None
-                for _ in range(100):
-                    got = xsession.page_from_capture(*x.capture(window))
-                    if got == want:
-                        break
-                self.assertEqual(xsession.describe_difference(got, want), "same")
+                assert_shows(self, x, window, list(codes), what="the codes beyond the two")
                 x.type_keys(window, "Escape")
                 self.assertEqual(pane.status(), 0)
 

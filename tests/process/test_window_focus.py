@@ -2,57 +2,21 @@
 held for the window once it is back, however the focus went (another window took it, or a window
 manager's switcher grabbed the keyboard); and Num Lock is as the system has it at start-up."""
 import contextlib
-import ctypes
-import ctypes.util
-import os
 import subprocess
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from window_support import WAIT, Zize, assert_shows  # noqa: E402
+import xsession
+from xlib import Connection
+from xsession import WAIT, WINDOW_TOOLS, assert_shows
+from zize_proc import PtyRun
 
-MISSING = xsession.missing_tools("Xvfb", "xdotool", "xwd", "xwininfo", "xdpyinfo", "xmessage")
+MISSING = xsession.missing_tools(*WINDOW_TOOLS, "xmessage")
 SETTLE = 0.3  # time for the server and the program to take in a change of focus or grab
 # "m" then "+": as letters, nothing then a zoom; with Alt stuck, Alt+M (the code of "2", a move down)
 # and Alt+= (a code that does nothing).
 LETTERS = ["m", "plus"]
 AS_LETTERS = [ord("m"), ord("+")]
-
-
-class Keyboard:
-    """A second X client that takes the whole keyboard, as a window manager's switcher does."""
-
-    def __init__(self, display):
-        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                         ctypes.c_ulong]
-        self.x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.x.XOpenDisplay(display.encode())
-        if not self.display:
-            raise RuntimeError(f"cannot open display {display}")
-
-    def grab(self):
-        root = self.x.XDefaultRootWindow(self.display)
-        status = self.x.XGrabKeyboard(self.display, root, 1, 1, 1, 0)  # owner events, async pointer and keyboard
-        self.x.XSync(self.display, 0)
-        if status != 0:
-            raise RuntimeError(f"the keyboard could not be grabbed ({status})")
-
-    def ungrab(self):
-        self.x.XUngrabKeyboard(self.display, 0)
-        self.x.XSync(self.display, 0)
-
-    def close(self):
-        self.x.XCloseDisplay(self.display)
 
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
@@ -67,7 +31,7 @@ class Focus(unittest.TestCase):
                 body(case)
 
     def start(self):
-        run = Zize(self.x.env())
+        run = PtyRun(env=self.x.env())
         self.cleanup(run.close)
         window = run.open_window(self.x)
         assert_shows(self, self.x, window, [], what="the first picture")
@@ -83,7 +47,8 @@ class Focus(unittest.TestCase):
         return window
 
     def keyboard(self):
-        keyboard = Keyboard(self.x.display)
+        """A second X client that takes the whole keyboard, as a window manager's switcher does."""
+        keyboard = Connection(self.x.display)
         self.cleanup(keyboard.close)
         return keyboard
 
@@ -104,19 +69,19 @@ class Focus(unittest.TestCase):
             keyboard = self.keyboard()
             self.step("windowfocus", "--sync", window)
             self.step("keydown", "alt")
-            keyboard.grab()
+            keyboard.grab_keyboard()
             self.step("keyup", "alt")
-            keyboard.ungrab()
+            keyboard.ungrab_keyboard()
             time.sleep(SETTLE)
 
         def back_with_alt_still_held_until_the_switcher_lets_go(window):
             other, keyboard = self.other_window(), self.keyboard()
             self.step("windowfocus", "--sync", other)
             self.step("keydown", "alt")
-            keyboard.grab()
+            keyboard.grab_keyboard()
             self.step("windowfocus", window)
             self.step("keyup", "alt")
-            keyboard.ungrab()
+            keyboard.ungrab_keyboard()
             time.sleep(SETTLE)
 
         def letters_after(away):

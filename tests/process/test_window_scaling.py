@@ -2,27 +2,22 @@
 every page row is drawn as tall as any other (give or take one window row), the rest of the window
 is black; Alt+Enter (either Enter) switches to the whole screen and back and reaches the program as
 no key code; the first size, the title and the icon."""
-import os
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from window_support import F1, Zize, assert_shows, start_window_manager  # noqa: E402
+import xsession
+from xsession import PAGE_HEIGHT, PAGE_WIDTH, WINDOW_TOOLS, assert_shows
+from zize_proc import F1, PtyRun
 
-MISSING = xsession.missing_tools("Xvfb", "xdotool", "xwd", "xwininfo", "xdpyinfo", "xprop", "evilwm")
+MISSING = xsession.missing_tools(*WINDOW_TOOLS, "xprop", "evilwm")
 SCREEN = (2000, 1600)
-PAGE_WIDTH, PAGE_HEIGHT = xsession.PAGE_WIDTH, xsession.PAGE_HEIGHT
 BLACK = (0, 0, 0)
 
 
 def row_heights(capture, page):
     """How many window rows show each page row that differs from both its neighbours, exactly as
     the page has it at the page's column centres; rows between those neighbours' centres count."""
-    width, height, rows = capture
-    x0, y0, w, h = xsession.letterbox(width, height)
-    index = {rgb: n for n, rgb in enumerate(xsession.EGA_PALETTE)}
+    x0, y0, w, h = xsession.letterbox(capture.width, capture.height)
     columns = [x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)]
 
     def centre(py):
@@ -37,16 +32,15 @@ def row_heights(capture, page):
         if want in (page_row(py - 1), page_row(py + 1)):
             continue
         heights[py] = sum(1 for wy in range(centre(py - 1) + 1, centre(py + 1))
-                          if bytes(index.get(rows[wy][wx], 255) for wx in columns) == want)
+                          if capture.colours(wy, columns) == want)
     return heights
 
 
 def blending(capture):
     """How many window pixels inside the picture show a mix of colours, and the first of them that
     lies a whole window pixel or more from every edge between page pixels (None when none does)."""
-    width, height, rows = capture
-    x0, y0, w, h = xsession.letterbox(width, height)
-    palette = set(xsession.EGA_PALETTE)
+    x0, y0, w, h = xsession.letterbox(capture.width, capture.height)
+    palette = set(xsession.PALETTE_INDEX)
 
     def near_edge(offset, length, count):
         at = (offset + 0.5) * count / length
@@ -56,7 +50,7 @@ def blending(capture):
     edge_y = [near_edge(j, h, PAGE_HEIGHT) for j in range(h)]
     mixed, far = 0, None
     for j in range(h):
-        row = rows[y0 + j]
+        row = capture.row(y0 + j)
         for i in range(w):
             if row[x0 + i] not in palette:
                 mixed += 1
@@ -65,27 +59,15 @@ def blending(capture):
     return mixed, far
 
 
-def outside_not_black(capture):
-    """The first window pixel outside the letterbox that is not black, or None."""
-    width, height, rows = capture
-    x0, y0, w, h = xsession.letterbox(width, height)
-    for wy in range(height):
-        inside = y0 <= wy < y0 + h
-        for wx in range(width):
-            if (not inside or not x0 <= wx < x0 + w) and rows[wy][wx] != BLACK:
-                return wx, wy
-    return None
-
-
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
 class Scaling(unittest.TestCase):
     def setUp(self):
         self.x = xsession.Xvfb(*SCREEN).start()
         self.addCleanup(self.x.stop)
-        manager = start_window_manager(self.x)
+        manager = self.x.start_window_manager()
         self.addCleanup(manager.wait)
         self.addCleanup(manager.kill)
-        self.run_ = Zize(self.x.env())
+        self.run_ = PtyRun(env=self.x.env())
         self.addCleanup(self.run_.close)
         self.window = self.run_.open_window(self.x)
 
@@ -96,7 +78,7 @@ class Scaling(unittest.TestCase):
         self.assertLessEqual(max(heights.values()) - min(heights.values()), 1,
                              f"{what}: page rows drawn {min(heights.values())} to {max(heights.values())} rows tall")
         self.assertGreaterEqual(min(heights.values()), 1, what)
-        self.assertIsNone(outside_not_black(capture), f"{what}: drawn outside the 4:3 picture")
+        self.assertIsNone(capture.lit_outside()[1], f"{what}: drawn outside the 4:3 picture")
         return capture
 
     def test_first_size_title_and_icon(self):

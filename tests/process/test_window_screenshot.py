@@ -6,19 +6,17 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 import zlib
 from fractions import Fraction
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from window_support import F1, WAIT, Zize, assert_shows  # noqa: E402
+import xsession
+from xsession import PAGE_HEIGHT, PAGE_WIDTH, WAIT, WINDOW_TOOLS, assert_shows
+from zize_proc import F1, PtyRun, wait_until
 
-MISSING = xsession.missing_tools("Xvfb", "xdotool", "xwd", "xwininfo", "xdpyinfo")
-PAGE_WIDTH, PAGE_HEIGHT = xsession.PAGE_WIDTH, xsession.PAGE_HEIGHT
+MISSING = xsession.missing_tools(*WINDOW_TOOLS)
 NOT_OURS = b"a file that was here before"
 
 
@@ -104,7 +102,7 @@ class PrintScreen(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir, True)
 
     def start(self, directory, wrapper=()):
-        run = Zize(self.x.env(), cwd=directory, wrapper=wrapper)
+        run = PtyRun(env=self.x.env(), cwd=directory, wrapper=wrapper)
         self.addCleanup(run.close)
         window = run.open_window(self.x)
         assert_shows(self, self.x, window, [], what="the first picture")
@@ -112,14 +110,11 @@ class PrintScreen(unittest.TestCase):
 
     def wait_for_file(self, name):
         path = os.path.join(self.dir, name)
-        end = time.monotonic() + WAIT
-        while time.monotonic() < end:
-            if os.path.exists(path):
-                time.sleep(0.2)  # written in one go; give it time to be closed
-                with open(path, "rb") as f:
-                    return f.read()
-            time.sleep(0.05)
-        self.fail(f"{name} was not written; the directory holds {sorted(os.listdir(self.dir))}")
+        if not wait_until(lambda: os.path.exists(path), WAIT):
+            self.fail(f"{name} was not written; the directory holds {sorted(os.listdir(self.dir))}")
+        time.sleep(0.2)  # written in one go; give it time to be closed
+        with open(path, "rb") as f:
+            return f.read()
 
     def assert_png_is(self, data, codes, what):
         width, height, pixels, physical = decode(data)
@@ -160,9 +155,7 @@ class PrintScreen(unittest.TestCase):
         assert_shows(self, self.x, window, F1, what="the help box")
         shown = run.output
         self.x.type_keys(window, "Print")
-        end = time.monotonic() + WAIT
-        while b"\n" not in run.output[len(shown):] and time.monotonic() < end:
-            run.read_for(0.1)
+        run.read_until(b"\n", start=len(shown), seconds=WAIT)
         run.read_for(0.5)
         line = run.output[len(shown):]
         self.assertRegex(line, rb"^zize: [^\r\n]*zize-001\.png[^\r\n]*" + reason + rb"[^\r\n]*\r\n$",

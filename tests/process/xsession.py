@@ -1,13 +1,39 @@
-"""A private X server for tests: Xvfb on a free display number, and what a person sees in it."""
+"""A private X server for tests: Xvfb on a free display number, and what a person sees in it: the
+windows, their pixels, and the page a window shows compared with the page the program draws in memory
+for the same key codes (zize_replay)."""
+import array
 import os
 import select
 import shutil
 import struct
 import subprocess
-import time
+import sys
 import unittest
 
+from zize_proc import wait_until
+
 IN_CI = bool(os.environ.get("CI"))
+WAIT = 15  # seconds a window, a page or a file is given to appear
+WINDOW_TOOLS = ("Xvfb", "xdotool", "xwd", "xwininfo", "xdpyinfo")  # what a test of the window runs
+
+EGA_PALETTE = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+               (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+               (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+               (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+PAGE_WIDTH, PAGE_HEIGHT = 640, 350
+
+
+def rgb_value(rgb):
+    """(r, g, b) as the one number 0xRRGGBB."""
+    r, g, b = rgb
+    return r << 16 | g << 8 | b
+
+
+def rgb_tuple(value):
+    return value >> 16 & 255, value >> 8 & 255, value & 255
+
+
+PALETTE_INDEX = {rgb_value(c): n for n, c in enumerate(EGA_PALETTE)}
 
 
 def missing_tools(*tools):
@@ -16,6 +42,74 @@ def missing_tools(*tools):
     if missing and IN_CI:
         raise RuntimeError("CI must have these tools installed: " + ", ".join(missing))
     return missing
+
+
+def letterbox(width, height):
+    """The largest 4:3 rectangle centred in width x height: (x, y, w, h)."""
+    if width * 3 <= height * 4:
+        w, h = width, width * 3 // 4
+    else:
+        w, h = height * 4 // 3, height
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+class Capture:
+    """A window's pixels as xwd dumps them, of a 24-bit TrueColor window as Xvfb gives: its size, and
+    its pixels read as 0xRRGGBB."""
+
+    def __init__(self, data):
+        header = struct.unpack(">25I", data[:100])
+        header_size, depth, width, height = header[0], header[3], header[4], header[5]
+        byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
+        masks = header[14:17]
+        ncolors = header[19]
+        if bits_per_pixel != 32 or bytes_per_line != 4 * width:
+            raise ValueError(f"unexpected XWD layout: {bits_per_pixel} bits a pixel, depth {depth}")
+        pixels = array.array("I", data[header_size + 12 * ncolors:][:4 * width * height])
+        if (byte_order == 0) != (sys.byteorder == "little"):
+            pixels.byteswap()
+        if masks != (0xFF0000, 0x00FF00, 0x0000FF):
+            raise ValueError(f"unexpected XWD colour masks {masks}")
+        self.width, self.height, self._pixels = width, height, pixels
+
+    @property
+    def size(self):
+        return self.width, self.height
+
+    def row(self, y):
+        """The pixels of row `y`, each as 0xRRGGBB."""
+        return [v & 0xFFFFFF for v in self._pixels[y * self.width:(y + 1) * self.width]]
+
+    def rgb(self, x, y):
+        return rgb_tuple(self._pixels[y * self.width + x] & 0xFFFFFF)
+
+    def colours(self, y, columns):
+        """The palette indices of row `y` at `columns` (255 where the colour is none of the 16)."""
+        row = self._pixels[y * self.width:(y + 1) * self.width]
+        return bytes(PALETTE_INDEX.get(row[x] & 0xFFFFFF, 255) for x in columns)
+
+    def page(self):
+        """The page the window shows, read at each page pixel's centre: with P the letterbox, page pixel
+        (px, py) is window pixel (P.x + floor((px + 0.5) * P.w / 640), P.y + floor((py + 0.5) * P.h / 350));
+        640 x 350 palette indices."""
+        x0, y0, w, h = letterbox(self.width, self.height)
+        columns = [x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)]
+        return b"".join(self.colours(y0 + (2 * py + 1) * h // (2 * PAGE_HEIGHT), columns)
+                        for py in range(PAGE_HEIGHT))
+
+    def lit_outside(self):
+        """How many pixels outside the letterbox are not black, and the first of them (None if none)."""
+        x0, y0, w, h = letterbox(self.width, self.height)
+        count, first = 0, None
+        for y in range(self.height):
+            row = self._pixels[y * self.width:(y + 1) * self.width]
+            parts = ((0, row),) if y < y0 or y >= y0 + h else ((0, row[:x0]), (x0 + w, row[x0 + w:]))
+            for start, part in parts:
+                lit = [n for n, v in enumerate(part) if v & 0xFFFFFF]
+                count += len(lit)
+                if lit and first is None:
+                    first = (start + lit[0], y)
+        return count, first
 
 
 class Xvfb:
@@ -34,15 +128,16 @@ class Xvfb:
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write,))
         finally:
             os.close(write)
-        number = b""
+        number = bytearray()
+
+        def read_number():
+            ready, _, _ = select.select([read], [], [], 0.1)
+            chunk = os.read(read, 16) if ready else b""
+            number.extend(chunk)
+            return number.endswith(b"\n") or (ready and not chunk)
+
         try:
-            end = time.monotonic() + 15
-            while not number.endswith(b"\n") and time.monotonic() < end:
-                ready, _, _ = select.select([read], [], [], max(0.0, end - time.monotonic()))
-                chunk = os.read(read, 16) if ready else b""
-                if not chunk:
-                    break
-                number += chunk
+            wait_until(read_number, WAIT, step=0)
         finally:
             os.close(read)
         if not number.strip().isdigit():
@@ -50,15 +145,10 @@ class Xvfb:
             proc.wait()
             raise RuntimeError("Xvfb did not start")
         self.proc, self.display = proc, f":{int(number)}"
-        self._wait_ready()
+        if not wait_until(lambda: self.run("xdpyinfo").returncode == 0, WAIT):
+            self.stop()
+            raise RuntimeError(f"Xvfb on {self.display} does not answer")
         return self
-
-    def _wait_ready(self):
-        end = time.monotonic() + 10
-        while time.monotonic() < end:
-            if subprocess.run(["xdpyinfo"], env=self.env(), capture_output=True).returncode == 0:
-                return
-            time.sleep(0.05)
 
     def env(self, base=None):
         env = dict(os.environ if base is None else base)
@@ -82,43 +172,63 @@ class Xvfb:
     def __exit__(self, *exc):
         self.stop()
 
+    def run(self, *command):
+        """A command run against this server: its completed process, output as text."""
+        return subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=60)
+
     def xdotool(self, *args, check=True):
-        done = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True)
+        done = self.run("xdotool", *args)
         if check and done.returncode != 0:
             raise RuntimeError(f"xdotool {' '.join(args)}: {done.stderr.strip()}")
         return done.stdout.strip()
 
     def find_window(self, name="Zize", seconds=10):
         """The id of the visible window titled `name`, or None when none appears in time."""
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                                  env=self.env(), capture_output=True, text=True)
-            ids = done.stdout.split()
-            if ids:
-                return ids[0]
-            time.sleep(0.05)
-        return None
+        def found():
+            ids = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False).split()
+            return ids[0] if ids else None
+        return wait_until(found, seconds)
+
+    def window_gone(self, name="Zize", seconds=5):
+        """Whether no window titled `name` is left (waiting up to `seconds`)."""
+        return wait_until(lambda: not self.xdotool("search", "--name", f"^{name}$", check=False), seconds) is not None
+
+    def window_exists(self, window):
+        return self.run("xwininfo", "-id", window).returncode == 0
 
     def window_geometry(self, window):
-        out = subprocess.run(["xwininfo", "-id", window], env=self.env(), capture_output=True, text=True).stdout
         fields = {}
-        for line in out.splitlines():
+        for line in self.run("xwininfo", "-id", window).stdout.splitlines():
             if ":" in line:
                 key, _, value = line.strip().partition(":")
                 fields[key.strip()] = value.strip()
         return int(fields["Width"]), int(fields["Height"])
 
+    def protocols(self, window):
+        return self.run("xprop", "-id", window, "WM_PROTOCOLS").stdout
+
     def capture(self, window):
-        """The window's pixels: (width, height, rows of (r, g, b) tuples)."""
-        data = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env(), capture_output=True,
-                              check=True).stdout
-        return parse_xwd(data)
+        """The window's pixels now."""
+        done = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env(), capture_output=True, check=True,
+                              timeout=60)
+        return Capture(done.stdout)
 
     def type_keys(self, window, *keys, delay_ms=20):
         self.xdotool("windowactivate", "--sync", window, check=False)
         self.xdotool("windowfocus", "--sync", window, check=False)
         self.xdotool("key", "--delay", str(delay_ms), *keys)
+
+    def start_window_manager(self):
+        """A window manager, so that the whole screen can be asked for; stopped with the server."""
+        # evilwm's default font is not on a bare X server; "fixed" is on every one.
+        manager = subprocess.Popen(["evilwm", "-fn", "fixed", "-bw", "0"], env=self.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout,
+                          WAIT):
+            manager.kill()
+            manager.wait()
+            raise AssertionError("the window manager did not start")
+        return manager
 
 
 class XvfbTestCase(unittest.TestCase):
@@ -133,65 +243,10 @@ class XvfbTestCase(unittest.TestCase):
         cls.x.stop()
 
 
-def parse_xwd(data):
-    """Reads an XWD dump of a 24-bit TrueColor window (as Xvfb gives): width, height, RGB rows."""
-    header = struct.unpack(">25I", data[:100])
-    header_size, _, _, depth, width, height = header[0:6]
-    byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    red_mask, green_mask, blue_mask = header[14], header[15], header[16]
-    ncolors = header[19]
-    if bits_per_pixel != 32:
-        raise ValueError(f"unexpected XWD pixel size {bits_per_pixel} (depth {depth})")
-    offset = header_size + 12 * ncolors
-    fmt = "<" if byte_order == 0 else ">"
-
-    def shift(mask):
-        return (mask & -mask).bit_length() - 1
-
-    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
-    rows = []
-    for y in range(height):
-        start = offset + y * bytes_per_line
-        values = struct.unpack_from(f"{fmt}{width}I", data, start)
-        rows.append([((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs) for v in values])
-    return width, height, rows
-
-
-EGA_PALETTE = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
-               (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
-               (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
-               (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
-PAGE_WIDTH, PAGE_HEIGHT = 640, 350
-
-
-def letterbox(width, height):
-    """The largest 4:3 rectangle centred in width x height: (x, y, w, h)."""
-    if width * 3 <= height * 4:
-        w, h = width, width * 3 // 4
-    else:
-        w, h = height * 4 // 3, height
-    return (width - w) // 2, (height - h) // 2, w, h
-
-
-def page_from_capture(width, height, rows):
-    """The page the window shows, read at each page pixel's centre: 640 x 350 colour indices
-    (255 where the window's colour is none of the 16)."""
-    x0, y0, w, h = letterbox(width, height)
-    index = {rgb: n for n, rgb in enumerate(EGA_PALETTE)}
-    columns = [x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)]
-    out = bytearray(PAGE_WIDTH * PAGE_HEIGHT)
-    for py in range(PAGE_HEIGHT):
-        row = rows[y0 + (2 * py + 1) * h // (2 * PAGE_HEIGHT)]
-        base = py * PAGE_WIDTH
-        for px, wx in enumerate(columns):
-            out[base + px] = index.get(row[wx], 255)
-    return bytes(out)
-
-
 def replay(codes):
     """The visual page after the start-up and the key codes `codes`, drawn in memory."""
     done = subprocess.run([os.environ.get("ZIZE_REPLAY", "build/release/tests/zize_replay")], input=bytes(codes),
-                          capture_output=True, check=True)
+                          capture_output=True, check=True, timeout=60)
     return done.stdout
 
 
@@ -203,3 +258,31 @@ def describe_difference(got, want):
     n = diffs[0]
     return (f"{len(diffs)} pixels differ, the first at ({n % PAGE_WIDTH}, {n // PAGE_WIDTH}): "
             f"{got[n]} instead of {want[n]}")
+
+
+def wait_for_page(x, window, want, size=None, seconds=WAIT):
+    """Captures the window until it shows the page `want` (at `size`, when given) with black outside
+    the letterbox, or time runs out. Returns the last capture and what differs ("same" when nothing)."""
+    last = {}
+
+    def shown():
+        capture = last["capture"] = x.capture(window)
+        return (size is None or capture.size == size) and capture.page() == want and not capture.lit_outside()[0]
+
+    wait_until(shown, seconds, step=0.02)
+    capture = last["capture"]
+    difference = describe_difference(capture.page(), want)
+    outside, first = capture.lit_outside()
+    if outside:
+        difference += f"; {outside} window pixels outside the letterbox are not black, the first at {first}"
+    if size is not None and capture.size != size:
+        difference += f"; the window is {capture.width} x {capture.height}, not {size[0]} x {size[1]}"
+    return capture, difference
+
+
+def assert_shows(test, x, window, codes, size=None, what=""):
+    """The window comes to show the page the program draws for the key codes `codes` (at `size`, when
+    given), on black; returns its capture."""
+    capture, difference = wait_for_page(x, window, replay(codes), size)
+    test.assertEqual(difference, "same", f"{what} (window {capture.width} x {capture.height})")
+    return capture

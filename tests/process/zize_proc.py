@@ -1,24 +1,35 @@
-"""Runs the zize binary as a user does: in a pseudo-terminal, or with pipes, and reads what it writes."""
+"""The zize binary run as a user runs it, in a pseudo-terminal, and what it writes there."""
 import os
-import pty
 import select
 import signal
 import subprocess
 import time
+from pathlib import Path
 
-BIN = os.environ.get("ZIZE_BIN", "build/release/zize")
+BIN = os.path.abspath(os.environ.get("ZIZE_BIN", "build/release/zize"))
+SOURCE = Path(os.environ.get("ZIZE_SOURCE", Path(__file__).resolve().parents[2]))
 
+# The title screen's bytes, and its lines as a terminal shows them (tabs stop every 8 columns).
 TITLE = (b"\n\t\t\t         R U V A\n"
          b"\t\t\tVersion 7.4.0100  July 13,1996\n\n\n"
          b"Syntax: Zize [options]\n"
          b"Press any key to enter the program. F1 for help within the program.")
+TITLE_LINES = [line.expandtabs(8) for line in TITLE.decode().split("\n")]
+PROMPT = TITLE_LINES[-1]
+F1 = [0, 59]  # the key codes of F1
 CLEAR = b"\x1b[H\x1b[2J"
 FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
+FAILURE_LINE = FAILURE.decode().strip()
 
 
 def on_terminal(data):
     """What a terminal passes on of `data`: it sends every line feed as CR LF."""
     return data.replace(b"\n", b"\r\n")
+
+
+def title_shown(lines):
+    """Whether the screen's lines begin with the title screen."""
+    return lines[:len(TITLE_LINES)] == TITLE_LINES
 
 
 def no_display_env(**extra):
@@ -27,13 +38,48 @@ def no_display_env(**extra):
     return env
 
 
-class PtyRun:
-    """The program in a pseudo-terminal: its standard input, output and error are the terminal."""
+def wait_until(condition, seconds=15, step=0.05):
+    """Polls `condition` until it gives a true value (returned) or `seconds` pass (None)."""
+    end = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(step)
 
-    def __init__(self, args=(), env=None):
-        self.master, slave = pty.openpty()
-        self.proc = subprocess.Popen([BIN, *args], stdin=slave, stdout=slave, stderr=slave, env=env,
-                                     start_new_session=True, pass_fds=())
+
+class PtyRun:
+    """zize in a pseudo-terminal of its own, in a session of its own. Its standard input, output and
+    error are the terminal unless `stdin`, `stdout` or `stderr` say otherwise (a file object, a
+    descriptor, subprocess.DEVNULL or subprocess.PIPE).
+
+    `controlling`: the terminal is the program's controlling terminal, so that typed Ctrl-C and a
+    hang-up act on it as they do for a user. `redirect` is a redirection for a shell to apply before
+    zize starts, such as "<&-"; with `delay` that shell waits so many seconds first. `wrapper` is a
+    command that zize's command line follows (such as setpriv), `cwd` where it starts."""
+
+    def __init__(self, args=(), env=None, cwd=None, wrapper=(), stdin=None, stdout=None, stderr=None,
+                 controlling=False, redirect="", delay=0):
+        self.master, slave = os.openpty()
+        self.terminal = os.ttyname(slave)
+        self.before = self.settings()
+        terminal = self.terminal
+
+        def take_terminal():
+            # A session leader without a terminal gets the first one it opens.
+            os.close(os.open(terminal, os.O_RDWR))
+
+        def pick(given):
+            return slave if given is None else given
+
+        command = [*wrapper, BIN, *args]
+        if redirect or delay:
+            command = [*wrapper, "sh", "-c", f'sleep {delay}; exec "$0" "$@" {redirect}', BIN, *args]
+        self.proc = subprocess.Popen(command, stdin=pick(stdin), stdout=pick(stdout), stderr=pick(stderr),
+                                     env=env, cwd=cwd, start_new_session=True,
+                                     preexec_fn=take_terminal if controlling else None)
         os.close(slave)
         self.output = b""
         self.status = None
@@ -42,6 +88,7 @@ class PtyRun:
         os.write(self.master, data)
 
     def read_for(self, seconds):
+        """Adds what the program writes within `seconds` to self.output (less when the terminal closes)."""
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             ready, _, _ = select.select([self.master], [], [], max(0.0, end - time.monotonic()))
@@ -56,95 +103,66 @@ class PtyRun:
             self.output += chunk
         return self.output
 
-    def read_until(self, data, seconds=10):
-        end = time.monotonic() + seconds
-        while data not in self.output and time.monotonic() < end:
-            self.read_for(0.05)
-        return data in self.output
+    def read_until(self, data, seconds=10, start=0):
+        """Whether `data` is in the output (from its byte `start` on) within `seconds`."""
+        return wait_until(lambda: data in self.read_for(0.05)[start:], seconds, step=0) is not None
 
     def wait(self, seconds=10):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        """The exit status, reading the terminal meanwhile (None when still running after `seconds`)."""
+        def ended():
             self.read_for(0.05)
-            code = self.proc.poll()
-            if code is not None:
-                self.read_for(0.1)
-                self.status = code
-                return code
-        return None
+            return self.proc.poll() is not None
+
+        if not wait_until(ended, seconds, step=0):
+            return None
+        self.read_for(0.1)
+        self.status = self.proc.returncode
+        return self.status
+
+    def wait_for_end(self, seconds=10):
+        """The exit status, without reading the terminal (None when still running after `seconds`)."""
+        try:
+            self.status = self.proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+        return self.status
+
+    def settings(self):
+        """The terminal's settings, as `stty -g` writes them."""
+        fd = os.open(self.terminal, os.O_RDWR | os.O_NOCTTY)
+        try:
+            return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True, check=True).stdout
+        finally:
+            os.close(fd)
+
+    def settings_restored(self):
+        return self.settings() == self.before
+
+    def hang_up(self):
+        """Closes the terminal, as when its window is closed; its settings are gone with it."""
+        os.close(self.master)
+        self.master = None
+
+    def open_window(self, x, seconds=15):
+        """Passes the title screen with two key codes; the id of the window that opens on `x`."""
+        if not self.read_until(TITLE.split(b"\n")[-1]):
+            raise AssertionError(f"no title screen: {self.output!r}")
+        self.send(b"ab")
+        window = x.find_window("Zize", seconds=seconds)
+        if window is None:
+            raise AssertionError(f"no window titled Zize: {self.output!r}")
+        return window
 
     def close(self):
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
-        os.close(self.master)
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.close()
-
-
-class TmuxPane:
-    """A shell in a pane of a private tmux server, 100 x 30, for running zize as a user does."""
-
-    def __init__(self, env=None, width=100, height=30):
-        self.socket = f"zize-test-{os.getpid()}-{time.monotonic_ns()}"
-        self.env = env
-        self.width, self.height = width, height
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True,
-                              env=self.env).stdout
-
-    def __enter__(self):
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(self.width),
-                        "-y", str(self.height), "sh"], check=True, env=self.env)
-        self.tmux("set-option", "-g", "status", "off")
-        return self
-
-    def __exit__(self, *exc):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-
-    def type(self, text):
-        """Types `text` literally, as keys."""
-        # tmux takes an argument ending in a semicolon as the end of its command, unless escaped.
-        self.tmux("send-keys", "-l", text[:-1] + "\\;" if text.endswith(";") else text)
-
-    def keys(self, *names):
-        """Presses tmux-named keys (Enter, F1, Escape, C-c, ...)."""
-        self.tmux("send-keys", *names)
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p").split("\n")[: self.height]
-
-    def cursor(self):
-        x, y = self.tmux("display-message", "-p", "#{cursor_x},#{cursor_y}").strip().split(",")
-        return int(x), int(y)
-
-    def wait_for(self, predicate, seconds=10):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if predicate(self.screen()):
-                return True
-            time.sleep(0.05)
-        return False
-
-    def run(self, command):
-        """Starts `command` at the shell prompt; afterwards the shell prints 'status=N'."""
-        self.type(f"clear; {command}; echo status=$?")
-        self.keys("Enter")
-
-    def status(self, seconds=10):
-        """The exit status printed after the command ends, or None when it does not end in time."""
-        found = []
-
-        def ended(lines):
-            for line in lines:
-                if "status=" in line and not line.startswith("$ clear"):
-                    found.append(int(line.rsplit("status=", 1)[1].split()[0]))
-                    return True
-            return False
-
-        return found[0] if self.wait_for(ended, seconds) else None

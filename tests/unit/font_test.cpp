@@ -34,10 +34,15 @@ TEST(FontGlyphs, OutsidePrintableRangeIsBlank) {
         EXPECT_EQ(lit_pixels(glyph(static_cast<unsigned char>(c))), 0) << c;
 }
 
+// Only the underscore and the asterisk of the classic font reach into the right column, so that
+// underscores join up; every other character keeps apart from the next.
 TEST(FontGlyphs, RightColumnStaysClearToSpaceCharacters) {
-    for (int c = 32; c <= 126; ++c)
+    for (int c = 32; c <= 126; ++c) {
+        bool reaches = false;
         for (const std::uint8_t row : glyph(static_cast<unsigned char>(c)))
-            EXPECT_EQ(row & 1, 0) << char(c);
+            reaches = reaches || (row & 1) != 0;
+        EXPECT_EQ(reaches, c == '_' || c == '*') << char(c);
+    }
 }
 
 TEST(FontGlyphs, CapitalsAndDigitsStandSevenRowsTall) {
@@ -45,7 +50,7 @@ TEST(FontGlyphs, CapitalsAndDigitsStandSevenRowsTall) {
         const Glyph& g = glyph(static_cast<unsigned char>(c));
         EXPECT_NE(g[0], 0) << c;
         EXPECT_NE(g[6], 0) << c;
-        EXPECT_EQ(g[7], 0) << c;
+        EXPECT_EQ(g[7] != 0, c == 'Q') << c; // the classic Q's tail goes below the line
     };
     for (char c = 'A'; c <= 'Z'; ++c)
         check(c);

@@ -147,6 +147,21 @@ TEST_F(Keys, StartUpLeavesTheBoxAloneOnPageOne) {
     EXPECT_TRUE(right_margin_black(page(1)));
 }
 
+// The text stays inside the frame with a row or column of the fill between any letter and it.
+TEST_F(Keys, NoLetterOfTheBoxTouchesItsFrame) {
+    const platform::Page& p = page(1);
+    int lit = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            if (p.get(x, y) != 15) continue;
+            ++lit;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    EXPECT_NE(p.get(x + dx, y + dy), 14) << "letter pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_GT(lit, 0);
+}
+
 TEST_F(Keys, F1ShowsTheBoxAndAnyOtherKeyTakesItOff) {
     const platform::Page picture = shown();
     press({0});

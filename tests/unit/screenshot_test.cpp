@@ -101,6 +101,47 @@ TEST(Png, ReadsBackAsThePage) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The picture Shift+Print Screen saves: 1280 x 960, square pixels, every page pixel two columns
+// wide and two or three rows tall, in the page's order.
+TEST(Png, EnlargedTo4By3EachPagePixelTwoWideAndTwoOrThreeTall) {
+    const Page page = patterned_page();
+    const Bytes png = encode_png(page, kSharedWidth, kSharedHeight);
+    for (const auto& [name, payload] : chunks_of(png)) {
+        if (name == "pHYs") {
+            EXPECT_EQ(payload, (Bytes{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+    ASSERT_EQ(image.width, 1280u);
+    ASSERT_EQ(image.height, 960u);
+    image.format = PNG_FORMAT_RGB;
+    Bytes rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+    std::vector<int> rows_of(kPageHeight);
+    int wrong = 0;
+    for (int y = 0; y < 960; ++y) {
+        const int py = (2 * y + 1) * kPageHeight / 1920;
+        ++rows_of[static_cast<std::size_t>(py)];
+        for (int x = 0; x < 1280; ++x) {
+            const std::uint32_t want = kEgaPalette[page.get(x / 2, py)];
+            const std::size_t at = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3;
+            if (rgb[at] != std::uint8_t(want >> 16) || rgb[at + 1] != std::uint8_t(want >> 8) ||
+                rgb[at + 2] != std::uint8_t(want))
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(*std::min_element(rows_of.begin(), rows_of.end()), 2);
+    EXPECT_EQ(*std::max_element(rows_of.begin(), rows_of.end()), 3);
+}
+
+TEST(Png, RefusesASizeSmallerThanThePage) {
+    EXPECT_TRUE(encode_png(patterned_page(), 639, 350).empty());
+    EXPECT_TRUE(encode_png(patterned_page(), 640, 349).empty());
+}
+
 class Screenshot : public testing::Test {
   protected:
     void SetUp() override {

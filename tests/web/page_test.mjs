@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page in a real browser (Debian's Chromium, headless): the title screen as text, two keys
 // into the picture, the pictures compared at every page pixel's centre with the replay tool's
 // in-memory page, ESC's empty text screen, the failure path without a canvas, the saved picture.
@@ -167,6 +168,27 @@ describe('the page', () => {
     const phys = bytes.indexOf('pHYs');
     assert.ok(phys > 0 && phys < bytes.indexOf('IDAT'), 'a pHYs chunk before the image data');
     assert.deepEqual([bytes.readUInt32BE(phys + 4), bytes.readUInt32BE(phys + 8), bytes[phys + 12]], [48, 35, 0]);
+    // Shift with the button: the size for sharing, 4:3 in square pixels, each pixel the page pixel
+    // under its centre (two across, two or three down).
+    await tab.keyboard.down('Shift');
+    await tab.click('#save');
+    await tab.keyboard.up('Shift');
+    const shared = path.join(folder, 'zize-003.png');
+    while (!fs.existsSync(shared) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 50));
+    const large = PNG.sync.read(fs.readFileSync(shared));
+    assert.deepEqual([large.width, large.height], [1280, 960]);
+    wrong = 0;
+    for (let y = 0; y < 960; y++) {
+      for (let x = 0; x < 1280; x++) {
+        const c = PALETTE[want[Math.floor((2 * y + 1) * 350 / 1920) * PAGE_WIDTH + Math.floor(x / 2)]];
+        const at = 4 * (y * 1280 + x);
+        if (large.data[at] !== c[0] || large.data[at + 1] !== c[1] || large.data[at + 2] !== c[2]) wrong++;
+      }
+    }
+    assert.equal(wrong, 0, 'pixels of the shared size that differ from the page');
+    const sharedBytes = fs.readFileSync(shared);
+    const square = sharedBytes.indexOf('pHYs');
+    assert.deepEqual([sharedBytes.readUInt32BE(square + 4), sharedBytes.readUInt32BE(square + 8)], [1, 1]);
     fs.rmSync(folder, {recursive: true, force: true});
     assert.deepEqual(problems, []);
     await tab.close();

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Before the web page's tests: the page built into the folder given, and the tests' Node packages
 # installed from the lock file (again only when the lock file changed).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the web page's tests and measurements share: the built page served on localhost, Debian's
 // Chromium started headless, the in-memory page of the replay tool, and the picture read back
 // from a screenshot at each page pixel's centre.

@@ -23,19 +23,19 @@ import sys
 import zlib
 from pathlib import Path
 
+from strokes import MARKER, MOVING, decode_step, pen_steps
+
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 SOURCE = HERE / "archipelago.txt"
 OUTPUT = ROOT / "src" / "zize" / "map1.cpp"
 
-MARKER = -99
 WORDS = 979  # the renderer's bound: the list is exactly this long
 CODE = {"L": 1, "R": 2, "U": 4, "D": 8}
 DELTA = {"L": (-1, 0), "R": (1, 0), "U": (0, -1), "D": (0, 1)}
 NAMES = {"left": "L", "right": "R", "up": "U", "down": "D"}
 BACK = {"L": "R", "R": "L", "U": "D", "D": "U"}
 LEFT_TURN = {"R": "U", "U": "L", "L": "D", "D": "R"}  # as seen on screen, y downward
-MOVING = {1: (-1, 0), 2: (1, 0), 4: (0, -1), 5: (-1, -1), 6: (1, -1), 8: (0, 1), 9: (-1, 1), 10: (1, 1)}
 
 EGA = [
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -45,12 +45,6 @@ EGA = [
 
 class SourceError(Exception):
     pass
-
-
-def decode_step(w):
-    """A step word's direction code and length."""
-    d = w & 15
-    return d, abs((w - d) >> 4)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -538,26 +532,13 @@ def render(words, mag, margin=8):
     """Draws the words as the program does: (width, height, RGB bytes).
 
     The pen starts at an anchor chosen so that the whole picture fits, with a margin."""
-    x = y = 0
     xs, ys = [0], [0]
     lines = []  # (colour, x0, y0, x1, y1) at magnification 1
-    colour = 15
-    k = 0
-    while k < len(words):
-        w = words[k]
-        if w == MARKER:
-            colour = words[k + 1]
-            k += 2
-            continue
-        d, n = decode_step(w)
-        dx, dy = MOVING.get(d, (0, 0))
-        nx, ny = x + dx * n, y + dy * n
-        if w >= 0:
+    for colour, (x, y), (nx, ny), drawn in pen_steps(words):
+        if drawn:
             lines.append((colour, x, y, nx, ny))
-        x, y = nx, ny
-        xs.append(x)
-        ys.append(y)
-        k += 1
+        xs.append(nx)
+        ys.append(ny)
     ax = -min(xs) * mag + margin
     ay = -min(ys) * mag + margin
     width = (max(xs) - min(xs)) * mag + 2 * margin + 1

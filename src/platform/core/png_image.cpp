@@ -30,16 +30,25 @@ void quiet(png_structp, png_const_charp) {}
 
 } // namespace
 
-std::vector<std::uint8_t> encode_png(const Page& page) {
-    // Two pixels a byte, the left one in the high nibble.
-    constexpr int row_bytes = kPageWidth / 2;
-    std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * kPageHeight);
-    std::vector<png_bytep> rows(kPageHeight);
-    for (int y = 0; y < kPageHeight; ++y) {
-        std::uint8_t* row = &packed[static_cast<std::size_t>(y) * row_bytes];
+std::vector<std::uint8_t> encode_png(const Page& page, int width, int height) {
+    if (width < kPageWidth || height < kPageHeight) return {};
+    // Each output pixel shows the page pixel under its centre. Two pixels a byte, the left one in
+    // the high nibble.
+    const auto page_x = [width](int x) { return static_cast<int>((2L * x + 1) * kPageWidth / (2L * width)); };
+    const auto page_y = [height](int y) {
+        return static_cast<int>((2L * y + 1) * kPageHeight / (2L * height));
+    };
+    const int row_bytes = (width + 1) / 2;
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = &packed[static_cast<std::size_t>(y) * static_cast<std::size_t>(row_bytes)];
         rows[static_cast<std::size_t>(y)] = row;
-        for (int x = 0; x < kPageWidth; x += 2)
-            row[x / 2] = static_cast<std::uint8_t>(((page.get(x, y) & 15) << 4) | (page.get(x + 1, y) & 15));
+        const int py = page_y(y);
+        for (int x = 0; x < width; ++x) {
+            const auto colour = static_cast<std::uint8_t>(page.get(page_x(x), py) & 15);
+            row[x / 2] = static_cast<std::uint8_t>(x % 2 == 0 ? colour << 4 : row[x / 2] | colour);
+        }
     }
     std::array<png_color, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -58,10 +67,16 @@ std::vector<std::uint8_t> encode_png(const Page& page) {
         return {};
     }
     png_set_write_fn(png, &out, append, no_flush);
-    png_set_IHDR(png, info, kPageWidth, kPageHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
+    // At the page's own size the pixels keep the page's shape; a picture enlarged to 4:3 has
+    // square ones.
+    if (width == kPageWidth && height == kPageHeight)
+        png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
+    else if (width * kScreenAspectY == height * kScreenAspectX)
+        png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -15,7 +15,13 @@ namespace platform {
 inline constexpr std::uint32_t kPixelsPerUnitX = 48;
 inline constexpr std::uint32_t kPixelsPerUnitY = 35;
 
-// The page as the bytes of a PNG file, or none when the encoder fails (out of memory).
-std::vector<std::uint8_t> encode_png(const Page& page);
+// The size Shift+Print Screen saves, for sharing where viewers ignore the pixels' shape: the 4:3
+// screen in square pixels, each page pixel two wide and two or three tall.
+inline constexpr int kSharedWidth = 1280;
+inline constexpr int kSharedHeight = 960;
+
+// The page as the bytes of a PNG file of width x height pixels (at least the page's size), each
+// pixel the page pixel under its centre; none when the encoder fails (out of memory).
+std::vector<std::uint8_t> encode_png(const Page& page, int width = kPageWidth, int height = kPageHeight);
 
 } // namespace platform

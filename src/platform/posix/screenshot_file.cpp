@@ -36,8 +36,8 @@ std::string failure(const std::string& name, int error) {
 
 } // namespace
 
-Saved save_screenshot(const Page& page, const std::string& directory) {
-    const std::vector<std::uint8_t> bytes = encode_png(page);
+Saved save_screenshot(const Page& page, const std::string& directory, int width, int height) {
+    const std::vector<std::uint8_t> bytes = encode_png(page, width, height);
     for (int number = 1; number <= kLastNumber; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "zize-%03d.png", number);

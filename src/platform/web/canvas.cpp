@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "canvas.h"
 
 #include <emscripten.h>
@@ -5,6 +6,7 @@
 #include <cstdio>
 
 #include "core/palette.h"
+#include "core/png_image.h"
 #include "core/scaling.h"
 #include "host.h"
 #include "page_wait.h"
@@ -86,10 +88,14 @@ EMSCRIPTEN_KEEPALIVE const int* zize_scale_plan(int width, int height, int max_t
     return plan_out;
 }
 
-// Print Screen, or the page's button: the visual page as zize-NNN.png.
-EMSCRIPTEN_KEEPALIVE void zize_save_picture() {
+// Print Screen, or the page's button: the visual page as zize-NNN.png; Shift+Print Screen (`shared`)
+// at the size for sharing, in square pixels.
+EMSCRIPTEN_KEEPALIVE void zize_save_picture(int shared) {
     if (platform::open_screen_now() == nullptr) return;
-    const platform::Saved saved = platform::save_screenshot(platform::graphics().visual(), ".");
+    const platform::Saved saved =
+        shared ? platform::save_screenshot(platform::graphics().visual(), ".", platform::kSharedWidth,
+                                           platform::kSharedHeight)
+               : platform::save_screenshot(platform::graphics().visual(), ".");
     if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's canvas, which shows the visual page in place of the text screen while the program is
 // in graphics mode. The page itself (page/zize-page.js) places it, enlarges the picture as the
 // scaling plan says and feeds the keys typed on it into the key queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Choices where the page's keyboard and the original one differ:
 // - Alt+letter, Alt+digit, Alt+minus and Alt+equals take the key by its position, so any layout
 //   works, and not together with Ctrl or AltGr: a character AltGr types stays a character.

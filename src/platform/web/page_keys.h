@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the page's keyboard events into the key codes of the original keyboard. A key is known by
 // its position (KeyboardEvent.code) and, for ordinary keys, by the character it types
 // (KeyboardEvent.key), so the user's layout applies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page provides in place of an operating system: its text screen (which takes the
 // program's standard output), the keys typed on it, and downloads.
 #include <emscripten.h>
@@ -6,6 +7,7 @@
 
 #include "canvas.h"
 #include "core/key_queue.h"
+#include "core/palette.h"
 #include "core/png_image.h"
 #include "page_keys.h"
 #include "page_wait.h"
@@ -18,10 +20,10 @@ int saved_count = 0;
 constexpr int kLastNumber = 999;
 
 // clang-format off
-EM_JS(void, page_download_picture, (const std::uint8_t* rgba, int width, int height, const char* name,
+EM_JS(void, page_download_picture, (const std::uint8_t* rgba, const char* name, int width, int height,
                                    int per_unit_x, int per_unit_y), {
-    Module.zizePage.downloadPicture(HEAPU8.slice(rgba, rgba + width * height * 4), width, height,
-                                    UTF8ToString(name), per_unit_x, per_unit_y);
+    Module.zizePage.downloadPicture(HEAPU8.slice(rgba, rgba + 640 * 350 * 4), UTF8ToString(name),
+                                    width, height, per_unit_x, per_unit_y);
 });
 // clang-format on
 
@@ -52,15 +54,26 @@ bool console_wait(KeyQueue& queue, int timeout_ms) {
 }
 
 // The browser chooses the folder and never replaces a file; the number counts the pictures saved
-// from this page.
-Saved save_screenshot(const Page& page, const std::string&) {
+// from this page. The file is the one the PNG encoder would make, but in RGBA: each pixel the page
+// pixel under its centre, the pixels' shape recorded for the page's own size and for 4:3.
+Saved save_screenshot(const Page& page, const std::string&, int width, int height) {
+    if (width < kPageWidth || height < kPageHeight) return {"", "cannot save the screen at that size"};
     if (saved_count == kLastNumber)
         return {"", "cannot save the screen: every name from zize-001.png to zize-999.png is taken"};
     char name[32];
     std::snprintf(name, sizeof name, "zize-%03d.png", ++saved_count);
+    std::uint32_t per_unit_x = 0;
+    std::uint32_t per_unit_y = 0;
+    if (width == kPageWidth && height == kPageHeight) {
+        per_unit_x = kPixelsPerUnitX;
+        per_unit_y = kPixelsPerUnitY;
+    } else if (width * kScreenAspectY == height * kScreenAspectX) {
+        per_unit_x = per_unit_y = 1;
+    }
     std::vector<std::uint8_t> rgba;
     page_to_rgba(page, rgba);
-    page_download_picture(rgba.data(), kPageWidth, kPageHeight, name, kPixelsPerUnitX, kPixelsPerUnitY);
+    page_download_picture(rgba.data(), name, width, height, static_cast<int>(per_unit_x),
+                          static_cast<int>(per_unit_y));
     return {name, ""};
 }
 

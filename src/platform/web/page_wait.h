@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Waiting in the browser. The program runs on the page's own thread, so a wait hands the page
 // back to the browser (Asyncify unwinds the program's stack and winds it up again afterwards)
 // until a key wakes it or the time runs out: no thread, no polling.

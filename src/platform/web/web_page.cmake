@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The program as a web page (built with Emscripten): zize.js and zize.wasm beside the page's own
 # files, in one folder that any web host can serve as it is.
 set(ZIZE_WEB_OUTPUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder the web page is built into")

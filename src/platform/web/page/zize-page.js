@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the program: its 80 x 25 text screen (the program's standard output), the
 // canvas that shows the picture in graphics mode, and the keys typed on it.
 'use strict';
@@ -221,18 +222,26 @@ const page = {
     c.drawImage(this.enlarged, x, y, width, height);
   },
 
-  downloadPicture(rgba, width, height, name, perUnitX, perUnitY) {
+  // The picture at width x height, each pixel the page pixel under its centre, with its pixels'
+  // shape (per unit across and down; none when 0).
+  downloadPicture(rgba, name, width, height, perUnitX, perUnitY) {
+    const page = document.createElement('canvas');
+    page.width = 640;
+    page.height = 350;
+    page.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), 640, 350), 0, 0);
     const picture = document.createElement('canvas');
     picture.width = width;
     picture.height = height;
-    picture.getContext('2d').putImageData(
-        new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+    const context = picture.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(page, 0, 0, width, height);
     picture.toBlob(async (blob) => {
       if (!blob) {
         status.textContent = `The picture could not be saved as ${name}.`;
         return;
       }
-      const file = withPixelShape(new Uint8Array(await blob.arrayBuffer()), perUnitX, perUnitY);
+      const png = new Uint8Array(await blob.arrayBuffer());
+      const file = perUnitX > 0 ? withPixelShape(png, perUnitX, perUnitY) : new Blob([png], {type: 'image/png'});
       const link = document.createElement('a');
       link.href = URL.createObjectURL(file);
       link.download = name;
@@ -283,8 +292,9 @@ function toggleFullscreen() {
   screen.focus();
 }
 
-function savePicture() {
-  if (page.running) page.instance._zize_save_picture();
+// The picture on screen as zize-NNN.png; for sharing (1280 x 960, square pixels) when `shared`.
+function savePicture(shared) {
+  if (page.running) page.instance._zize_save_picture(shared ? 1 : 0);
 }
 
 // Keys the page leaves to the browser, so that it can still be left, reloaded or inspected:
@@ -303,7 +313,7 @@ screen.addEventListener('keydown', (e) => {
   // The window's own keys: they reach the program as no key code.
   if (e.code === 'PrintScreen') {
     e.preventDefault();
-    if (!e.repeat) savePicture();
+    if (!e.repeat) savePicture(e.shiftKey);
     return;
   }
   if ((e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey && !e.ctrlKey) {
@@ -326,7 +336,7 @@ screen.addEventListener('keyup', (e) => {
   if (page.running && (e.code === 'AltLeft' || e.code === 'AltRight')) e.preventDefault();
 });
 
-saveButton.addEventListener('click', savePicture);
+saveButton.addEventListener('click', (e) => savePicture(e.shiftKey));
 fullButton.addEventListener('click', toggleFullscreen);
 againButton.addEventListener('click', start);
 screen.addEventListener('pointerdown', () => screen.focus());
