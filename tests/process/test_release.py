@@ -8,14 +8,11 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from window_support import Zize  # noqa: E402
-from zize_proc import BIN  # noqa: E402
+import xsession
+from zize_proc import BIN, PtyRun
 
 BUILD = os.path.dirname(os.path.abspath(BIN))
 MISSING = xsession.missing_tools("cmake", "cpack", "man", "appstreamcli", "desktop-file-validate", "lintian",
@@ -84,7 +81,7 @@ class Installed(unittest.TestCase):
         self.assertIn("<launchable type=\"desktop-id\">zize.desktop</launchable>", text)
 
     def test_the_window_has_the_class_the_desktop_entry_names(self):
-        with xsession.Xvfb() as x, Zize(x.env()) as program:
+        with xsession.Xvfb() as x, PtyRun(env=x.env()) as program:
             window = program.open_window(x)
             done = run("xprop", "-id", window, "WM_CLASS", env=x.env())
             self.assertEqual(done.stdout.strip(), 'WM_CLASS(STRING) = "zize", "zize"')
