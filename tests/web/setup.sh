@@ -4,6 +4,10 @@
 # installed from the lock file (again only when the lock file changed).
 set -euo pipefail
 cd "$(dirname "$0")"
+# Node trusts the certificate authorities the system trusts, as the rest of the system does.
+if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+    export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+fi
 if ! cmp -s package-lock.json node_modules/.zize-lock 2>/dev/null; then
     npm ci --no-audit --no-fund
     cp package-lock.json node_modules/.zize-lock
