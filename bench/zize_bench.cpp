@@ -11,6 +11,7 @@
 
 #include "bgi.h"
 #include "core/palette.h"
+#include "core/scaling.h"
 #include "display.h"
 #include "host.h"
 #include "picture.h"
@@ -188,6 +189,26 @@ void BM_Present(benchmark::State& state) {
     }
 }
 
+// The window's picture drawn on the CPU at a window size (width, height): the page enlarged by the
+// plan, the last fraction smoothed, ready for one copy to the window.
+void BM_Picture(benchmark::State& state) {
+    enter_graphics();
+    home_view(1);
+    Show_data();
+    const platform::ScalePlan plan =
+        platform::plan_scaling(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, 0);
+    const platform::Size size = platform::picture_size(plan, 0, 0);
+    platform::PictureDrawer drawer;
+    drawer.plan(plan, size);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(size.width) *
+                                       static_cast<std::size_t>(size.height));
+    for (auto _ : state) {
+        drawer.draw(platform::graphics().visual(), picture.data(), size.width * 4);
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void magnifications(benchmark::internal::Benchmark* b) {
     for (const int m : kMagnifications)
         b->Arg(m);
@@ -201,3 +222,4 @@ BENCHMARK(BM_Redraw)->Apply(magnifications);
 BENCHMARK(BM_RedrawNaive)->Apply(magnifications);
 BENCHMARK(BM_HelpToggle);
 BENCHMARK(BM_Present);
+BENCHMARK(BM_Picture)->Args({640, 480})->Args({1280, 960})->Args({1920, 1440})->Args({3840, 2160});

@@ -5,12 +5,20 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
+# The picture in the terminal: terminfo's control strings (libtinfo, with its headers).
+packages+=(libncurses-dev)
+# The window asks the X server about its extensions itself (libX11).
+packages+=(libx11-dev)
 if [ "${1:-build}" = test ]; then
     # Compilers and libraries of the tests, benchmarks and fuzzers; the tools the process tests run
     # (X server, window manager, terminal, install check, a small tmpfs); the linters.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-dev
                xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base mount
                clang-format shellcheck flake8)
+    # The picture in the terminal: the terminals it is tested in, a sixel decoder, and script(1).
+    packages+=(xterm kitty libsixel-bin bsdutils)
+    # bench/measure_process.py builds bench/key_to_pixels.c, which reads the window with XShm and types with XTest.
+    packages+=(libxext-dev libxtst-dev)
 fi
 # Making the Debian package and checking it, its manual page, desktop entry and metainfo, and the
 # console font the 8 x 8 characters are taken from.

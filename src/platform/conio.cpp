@@ -13,8 +13,15 @@ namespace {
 // How long kbhit waits for a key before it answers that none is waiting.
 constexpr int kKbhitWaitMs = 50;
 
-void start_reader() {
+// The program's first console call checks which screen it is to use, before anything is shown.
+void start_console() {
+    static const bool checked = (platform::check_screen_choice(), true);
+    (void)checked;
     platform::console_start();
+}
+
+void start_reader() {
+    start_console();
     platform::start_terminal_reader(platform::key_queue());
 }
 
@@ -56,7 +63,7 @@ int kbhit() {
 }
 
 void clrscr() {
-    platform::console_start();
+    start_console();
     std::fputs(platform::console_clear_sequence(), stdout);
 }
 

@@ -13,7 +13,7 @@ void clrscr();
 // its scan code. Keys come from the terminal and, while it is open, the window, in arrival order.
 int getch();
 
-// Non-zero when a key code is waiting. Sleeps briefly when none is, so polling it costs nothing.
+// Non-zero when a key code is waiting. Sleeps briefly when none is, so asking in a loop costs nothing.
 int kbhit();
 
 // 0 when the first n characters of s and t match, ignoring case (ASCII letters).

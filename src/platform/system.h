@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/page.h"
 
@@ -21,6 +22,22 @@ void console_break_key(bool enabled);
 
 // The bytes that clear the terminal and home its cursor; empty when standard output is no terminal.
 const char* console_clear_sequence();
+
+// For a screen that shows the picture in the terminal itself: `leave` gives the terminal back its
+// normal screen and cursor, and is written to standard output on every way out the settings are
+// restored on (exit, a fatal signal, suspension); `enter` takes the picture's screen again on
+// resuming, and then `resumed` is called, from the signal handler, so it must only do what is safe
+// there. Empty strings and nullptr end it. Each string is cut at 256 bytes.
+void console_graphics_mode(std::string_view enter, std::string_view leave, void (*resumed)());
+
+// The terminal's control string for a terminfo capability (smcup, rmcup, civis, cnorm), or
+// `fallback` (xterm's) when the terminal's description has none.
+std::string terminal_capability(const char* name, const char* fallback);
+// Whether the terminal's description has a boolean capability (bce: erasing fills with the
+// background colour).
+bool terminal_flag(const char* name);
+// How many colours the terminal's description says it has, 0 when it says nothing.
+int terminal_colours();
 
 // Starts, once, the thread that reads the terminal's keys into `queue`.
 void start_terminal_reader(KeyQueue& queue);

@@ -435,4 +435,43 @@ TEST(TerminalKeys, RandomAsciiMapsByteForByte) {
     }
 }
 
+// The terminal's answers to the screen's questions are kept aside whole and are never keys; the
+// keys around them come through in order.
+TEST(TerminalKeys, AnswersAreKeptAsideAndKeysAroundThemStay) {
+    const std::string da1 = "\033[?63;1;2;3;4;6;9;15;16;17;18;21;22;28;29;33c";
+    const std::string kitty = "\033_Gi=31;OK\033\\";
+    const std::string window = "\033[4;520;600t";
+    const struct {
+        std::string bytes;
+        Codes codes;
+        std::vector<std::string> replies;
+    } cases[] = {
+        {"a" + kitty + "b" + window + "\033OP" + da1 + "c", {'a', 'b', 0, 59, 'c'}, {kitty, window, da1}},
+        {da1 + "\033[?62;4c", {}, {da1, "\033[?62;4c"}},
+        {"\033_Gi=31;EINVAL:bad\033\\x", {'x'}, {"\033_Gi=31;EINVAL:bad\033\\"}},
+        // Alt+_ is still a key, followed by what comes after it.
+        {"\033_x", {27, '_', 'x'}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(printable(c.bytes));
+        platform::TerminalDecoder decoder;
+        EXPECT_EQ(decode(c.bytes), c.codes);
+        feed_all(decoder, c.bytes);
+        std::vector<std::string> replies;
+        decoder.take_replies(replies);
+        EXPECT_EQ(replies, c.replies);
+        replies.clear();
+        decoder.take_replies(replies);
+        EXPECT_TRUE(replies.empty()) << "taken once";
+    }
+    // An answer far too long is kept short, and none of its bytes becomes a key.
+    platform::TerminalDecoder decoder;
+    EXPECT_EQ(feed_all(decoder, "\033_G" + std::string(1000, 'A') + "\033\\y"), Codes{'y'});
+    std::vector<std::string> replies;
+    decoder.take_replies(replies);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_LT(replies[0].size(), 200u);
+    EXPECT_EQ(replies[0].substr(replies[0].size() - 2), "\033\\");
+}
+
 } // namespace

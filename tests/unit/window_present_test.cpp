@@ -125,6 +125,128 @@ TEST(ScalePlan, EveryPageCentreIsReadFromItsOwnPixelAtAnySize) {
     EXPECT_GT(smooth, 2000);
 }
 
+// --- The picture drawn on the CPU ----------------------------------------------------------------
+
+// Along one axis: the picture pixel holding each page pixel's centre shows that page pixel alone,
+// every page pixel shows alone on as many picture pixels as any other give or take one, and a mix
+// of two is found only within a picture pixel of the edge between them.
+void expect_sharp_axis(const std::vector<AxisSample>& samples, int page) {
+    const int length = static_cast<int>(samples.size());
+    std::vector<int> alone(static_cast<std::size_t>(page), 0);
+    for (int i = 0; i < length; ++i) {
+        const AxisSample& s = samples[static_cast<std::size_t>(i)];
+        if (s.weight == 0) {
+            ASSERT_EQ(s.first, s.second);
+            ++alone[s.first];
+            continue;
+        }
+        ASSERT_EQ(s.second, s.first + 1) << "picture pixel " << i << " of " << length;
+        const double edge = static_cast<double>(s.second) * length / page; // in picture pixels
+        ASSERT_LT(std::abs(i + 0.5 - edge), 1.0) << "mixed far from an edge at " << i << " of " << length;
+    }
+    for (int p = 0; p < page; ++p) {
+        const long centre = (2L * p + 1) * length / (2L * page);
+        const AxisSample& s = samples[static_cast<std::size_t>(centre)];
+        ASSERT_TRUE(s.weight == 0 && s.first == p) << "page pixel " << p << " onto " << length;
+    }
+    const auto [fewest, most] = std::minmax_element(alone.begin(), alone.end());
+    ASSERT_GE(*fewest, 1) << length;
+    ASSERT_LE(*most - *fewest, 1) << "onto " << length;
+}
+
+TEST(PicturePlan, EveryAxisIsSharpAtEverySize) {
+    for (int width = 640; width <= 3000; ++width) {
+        const ScalePlan plan = plan_scaling(width, 4 * width, 0, 0);
+        const Size size = picture_size(plan, 0, 0);
+        ASSERT_EQ(size.width, plan.target.width) << "drawn at the target's size, copied pixel for pixel";
+        expect_sharp_axis(sample_axis(size.width, kPageWidth, plan.factor_x, plan.smooth), kPageWidth);
+    }
+    for (int height = 480; height <= 2800; ++height) {
+        const ScalePlan plan = plan_scaling(4 * height, height, 0, 0);
+        const Size size = picture_size(plan, 0, 0);
+        ASSERT_EQ(size.height, plan.target.height);
+        expect_sharp_axis(sample_axis(size.height, kPageHeight, plan.factor_y, plan.smooth), kPageHeight);
+    }
+}
+
+TEST(PicturePlan, BeyondTheFactorLimitThePictureIsThePageRepeated) {
+    struct Case {
+        int width, height, max_texture;
+        Size picture;
+    };
+    const Case cases[] = {
+        {1280, 960, 0, {1280, 960}},      // the target itself
+        {3840, 2160, 0, {2880, 2160}},    // 4K
+        {7680, 4320, 0, {5120, 2800}},    // 8K: more than 8 times the page; the renderer scales the rest
+        {3840, 2160, 2048, {1920, 1750}}, // a texture limit below the target
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", limit " << c.max_texture);
+        const ScalePlan plan = plan_scaling(c.width, c.height, c.max_texture, c.max_texture);
+        const Size size = picture_size(plan, c.max_texture, c.max_texture);
+        EXPECT_EQ(size.width, c.picture.width);
+        EXPECT_EQ(size.height, c.picture.height);
+        EXPECT_LE(size.width, kMaxScaleFactor * kPageWidth);
+        EXPECT_LE(size.height, kMaxScaleFactor * kPageHeight);
+        if (size.width == plan.target.width) continue;
+        // Whole repeats of each page pixel, nothing mixed.
+        const auto across = sample_axis(size.width, kPageWidth, plan.factor_x, false);
+        for (int i = 0; i < size.width; ++i)
+            ASSERT_EQ(across[static_cast<std::size_t>(i)].first, i / plan.factor_x);
+    }
+}
+
+// A page of every colour next to every other: each pixel's colour from its position.
+Page noise_page() {
+    Page page;
+    std::uint32_t state = 12345;
+    for (auto& pixel : page.pixels) {
+        state = state * 1103515245 + 12345;
+        pixel = static_cast<std::uint8_t>(state >> 27 & 15);
+    }
+    return page;
+}
+
+TEST(PictureDrawer, DrawsEachPagePixelAtItsCentreAndMixesOnlyItsNeighbours) {
+    const Page page = noise_page();
+    for (const auto& [width, height] :
+         {std::pair{640, 480}, {1280, 960}, {1333, 1001}, {1919, 1439}, {700, 525}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const ScalePlan plan = plan_scaling(width, height, 0, 0);
+        const Size size = picture_size(plan, 0, 0);
+        PictureDrawer drawer;
+        drawer.plan(plan, size);
+        const int pitch = size.width + 3; // rows are laid out as the texture says, not packed
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(pitch) * size.height, 0);
+        drawer.draw(page, picture.data(), pitch * 4);
+        const auto across = sample_axis(size.width, kPageWidth, plan.factor_x, plan.smooth);
+        const auto down = sample_axis(size.height, kPageHeight, plan.factor_y, plan.smooth);
+        for (int j = 0; j < size.height; ++j) {
+            for (int i = 0; i < size.width; ++i) {
+                const AxisSample& x = across[static_cast<std::size_t>(i)];
+                const AxisSample& y = down[static_cast<std::size_t>(j)];
+                const std::uint32_t got = picture[static_cast<std::size_t>(j) * pitch + i];
+                if (x.weight == 0 && y.weight == 0) {
+                    ASSERT_EQ(got, kEgaPalette[page.get(x.first, y.first)]) << i << ", " << j;
+                    continue;
+                }
+                // A mix lies within the range of the page pixels it mixes, channel by channel.
+                for (const int shift : {0, 8, 16}) {
+                    int low = 255, high = 0;
+                    for (const int px : {x.first, x.second})
+                        for (const int py : {y.first, y.second}) {
+                            const int c = static_cast<int>(kEgaPalette[page.get(px, py)] >> shift & 255);
+                            low = std::min(low, c);
+                            high = std::max(high, c);
+                        }
+                    const int c = static_cast<int>(got >> shift & 255);
+                    ASSERT_TRUE(c >= low && c <= high) << i << ", " << j;
+                }
+            }
+        }
+    }
+}
+
 TEST(InitialWindowSize, LargestMultipleOf640By480ThatLeavesRoomForTheFrame) {
     struct Case {
         int usable_width, usable_height, width, height;

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+GraphicsDevice::GraphicsDevice() = default;
+
 void GraphicsDevice::enter_mode() {
     for (Page& p : pages_)
         p.pixels.fill(0);

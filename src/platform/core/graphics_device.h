@@ -12,6 +12,10 @@ namespace platform {
 
 class GraphicsDevice {
   public:
+    // Defined out of line: a device at file scope is then built at start-up in zero-initialised
+    // storage, instead of being constant-initialised into the binary with both of its pages.
+    GraphicsDevice();
+
     // Enters the 640 x 350 mode: both pages black, every setting at its default.
     void enter_mode();
     // Every drawing setting back to its default, pages left as they are.

@@ -30,25 +30,22 @@ void quiet(png_structp, png_const_charp) {}
 
 } // namespace
 
-std::vector<std::uint8_t> encode_png(const Page& page, int width, int height) {
-    if (width < kPageWidth || height < kPageHeight) return {};
-    // Each output pixel shows the page pixel under its centre. Two pixels a byte, the left one in
-    // the high nibble.
-    const auto page_x = [width](int x) { return static_cast<int>((2L * x + 1) * kPageWidth / (2L * width)); };
-    const auto page_y = [height](int y) {
-        return static_cast<int>((2L * y + 1) * kPageHeight / (2L * height));
-    };
+namespace {
+
+// What the pHYs chunk says of the pixels' shape: nothing, the page's, or square.
+enum class Shape { unsaid, page, square };
+
+// Two pixels a byte, the left one in the high nibble.
+std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int height, int level, Shape shape) {
     const int row_bytes = (width + 1) / 2;
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height));
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = &packed[static_cast<std::size_t>(y) * static_cast<std::size_t>(row_bytes)];
         rows[static_cast<std::size_t>(y)] = row;
-        const int py = page_y(y);
-        for (int x = 0; x < width; ++x) {
-            const auto colour = static_cast<std::uint8_t>(page.get(page_x(x), py) & 15);
-            row[x / 2] = static_cast<std::uint8_t>(x % 2 == 0 ? colour << 4 : row[x / 2] | colour);
-        }
+        const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x)
+            row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | ((src[x] & 15) << (x % 2 == 0 ? 4 : 0)));
     }
     std::array<png_color, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -67,20 +64,39 @@ std::vector<std::uint8_t> encode_png(const Page& page, int width, int height) {
         return {};
     }
     png_set_write_fn(png, &out, append, no_flush);
+    if (level > 0) png_set_compression_level(png, level);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    // At the page's own size the pixels keep the page's shape; a picture enlarged to 4:3 has
-    // square ones.
-    if (width == kPageWidth && height == kPageHeight)
-        png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
-    else if (width * kScreenAspectY == height * kScreenAspectX)
-        png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
+    if (shape == Shape::page) png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
+    if (shape == Shape::square) png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encode_png(const Page& page, int width, int height) {
+    if (width == kPageWidth && height == kPageHeight)
+        return encode(page.pixels.data(), kPageWidth, kPageHeight, 0, Shape::page);
+    if (width < kPageWidth || height < kPageHeight) return {};
+    // Each output pixel shows the page pixel under its centre.
+    std::vector<std::uint8_t> enlarged(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto py = static_cast<int>((2L * y + 1) * kPageHeight / (2L * height));
+        for (int x = 0; x < width; ++x)
+            enlarged[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                page.get(static_cast<int>((2L * x + 1) * kPageWidth / (2L * width)), py);
+    }
+    const bool four_by_three = width * kScreenAspectY == height * kScreenAspectX;
+    return encode(enlarged.data(), width, height, 0, four_by_three ? Shape::square : Shape::unsaid);
+}
+
+std::vector<std::uint8_t> encode_indexed_png(const std::uint8_t* pixels, int width, int height, int level) {
+    return encode(pixels, width, height, level, Shape::unsaid);
 }
 
 } // namespace platform

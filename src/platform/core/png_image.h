@@ -24,4 +24,8 @@ inline constexpr int kSharedHeight = 960;
 // pixel the page pixel under its centre; none when the encoder fails (out of memory).
 std::vector<std::uint8_t> encode_png(const Page& page, int width = kPageWidth, int height = kPageHeight);
 
+// Any picture of width x height colour indices (0-15, row by row) as a PNG file with the 16
+// colours as its palette and square pixels, compressed at zlib's `level` (1 fastest, 9 smallest).
+std::vector<std::uint8_t> encode_indexed_png(const std::uint8_t* pixels, int width, int height, int level);
+
 } // namespace platform

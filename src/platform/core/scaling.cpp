@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace platform {
 
@@ -48,6 +50,18 @@ int nearest_factor(int target, int page, int max_texture) {
     return std::max(1, std::min(wanted, largest_factor(page, max_texture)));
 }
 
+int picture_limit(int page, int max_texture) {
+    return max_texture > 0 ? std::min(kMaxScaleFactor * page, max_texture) : kMaxScaleFactor * page;
+}
+
+// a + (b - a) * weight / 256 in each of the three channels, rounded; opaque.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t red_blue = ((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight + 0x800080) >> 8;
+    const std::uint32_t green = ((a & 0xFF00) * keep + (b & 0xFF00) * weight + 0x8000) >> 8;
+    return 0xFF000000 | (red_blue & 0xFF00FF) | (green & 0xFF00);
+}
+
 } // namespace
 
 Placement letterbox(int width, int height) {
@@ -76,6 +90,84 @@ ScalePlan plan_scaling(int width, int height, int max_texture_width, int max_tex
     plan.factor_x = plan.smooth ? across : nearest_factor(plan.target.width, kPageWidth, max_texture_width);
     plan.factor_y = plan.smooth ? down : nearest_factor(plan.target.height, kPageHeight, max_texture_height);
     return plan;
+}
+
+Size picture_size(const ScalePlan& plan, int max_texture_width, int max_texture_height) {
+    const Placement& t = plan.target;
+    if (t.width <= picture_limit(kPageWidth, max_texture_width) &&
+        t.height <= picture_limit(kPageHeight, max_texture_height))
+        return {t.width, t.height};
+    return {kPageWidth * plan.factor_x, kPageHeight * plan.factor_y};
+}
+
+std::vector<AxisSample> sample_axis(int length, int page, int factor, bool smooth) {
+    std::vector<AxisSample> samples(static_cast<std::size_t>(std::max(0, length)));
+    const long texels = static_cast<long>(page) * factor;
+    const long last = texels - 1;
+    for (int i = 0; i < length; ++i) {
+        AxisSample& s = samples[static_cast<std::size_t>(i)];
+        // The centre of picture pixel i, in texels of the repeated page: (i + 0.5) * texels / length.
+        const long centre = (2L * i + 1) * texels;
+        const long twice_length = 2L * length;
+        if (!smooth) {
+            s.first = s.second = static_cast<std::uint16_t>(std::min(last, centre / twice_length) / factor);
+            continue;
+        }
+        // Linear: between the texels whose centres lie either side of that point.
+        const long from = std::max(0L, centre - length);
+        long texel = std::min(last, from / twice_length);
+        long weight = (from % twice_length * 256 + length) / twice_length;
+        if (weight == 256) ++texel, weight = 0;
+        texel = std::min(last, texel);
+        const long next = std::min(last, texel + 1);
+        s.first = static_cast<std::uint16_t>(texel / factor);
+        s.second = static_cast<std::uint16_t>(next / factor);
+        s.weight = s.first == s.second ? 0 : static_cast<std::uint16_t>(weight);
+        if (s.weight == 0) s.second = s.first;
+    }
+    return samples;
+}
+
+void PictureDrawer::plan(const ScalePlan& plan, Size picture) {
+    const bool direct = picture.width == plan.target.width && picture.height == plan.target.height;
+    // A picture of whole repeats is drawn as it is; one of the target's size takes the last step too.
+    across_ = sample_axis(picture.width, kPageWidth, plan.factor_x, direct && plan.smooth);
+    down_ = sample_axis(picture.height, kPageHeight, plan.factor_y, direct && plan.smooth);
+    rows_.assign(2 * across_.size(), 0);
+    cached_[0] = cached_[1] = -1;
+}
+
+const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
+    for (int slot = 0; slot < 2; ++slot)
+        if (cached_[slot] == y) return &rows_[static_cast<std::size_t>(slot) * across_.size()];
+    const int slot = next_slot_;
+    next_slot_ ^= 1;
+    cached_[slot] = y;
+    std::uint32_t* out = &rows_[static_cast<std::size_t>(slot) * across_.size()];
+    const std::uint8_t* src = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];
+    for (const AxisSample& s : across_) {
+        const std::uint32_t colour = kEgaPalette[src[s.first] & 15];
+        *out++ = s.weight == 0 ? colour : mix(colour, kEgaPalette[src[s.second] & 15], s.weight);
+    }
+    return out - across_.size();
+}
+
+void PictureDrawer::draw(const Page& page, void* pixels, int pitch) {
+    cached_[0] = cached_[1] = -1;
+    const std::size_t bytes = across_.size() * sizeof(std::uint32_t);
+    auto* base = static_cast<std::uint8_t*>(pixels);
+    for (std::size_t j = 0; j < down_.size(); ++j) {
+        const AxisSample& s = down_[j];
+        auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(j) * pitch);
+        if (s.weight == 0) {
+            std::memcpy(out, page_row(page, s.first), bytes);
+        } else {
+            const std::uint32_t* upper = page_row(page, s.first);
+            const std::uint32_t* lower = page_row(page, s.second);
+            for (std::size_t i = 0; i < across_.size(); ++i)
+                out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
+        }
+    }
 }
 
 Size initial_window_size(int usable_width, int usable_height) {

@@ -2,6 +2,9 @@
 // and the window's first size.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "page.h"
 #include "palette.h"
 
@@ -15,6 +18,11 @@ struct Placement {
     int height = 0;
 };
 Placement letterbox(int width, int height);
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
 
 // How the page reaches an output of width x height pixels: each page pixel is first repeated
 // factor_x times across and factor_y times down, and that picture is scaled onto `target`,
@@ -33,12 +41,46 @@ inline constexpr int kMaxScaleFactor = 8;
 // max_texture_width and max_texture_height are the renderer's limits, 0 for none.
 ScalePlan plan_scaling(int width, int height, int max_texture_width, int max_texture_height);
 
+// The picture drawn from the page for the renderer to copy: the target itself where it is at most
+// kMaxScaleFactor times the page (and within the renderer's limits) both ways, so that a plain copy
+// puts it on screen; otherwise the page repeated by the plan's factors, which the renderer scales
+// the rest of the way as the plan says.
+Size picture_size(const ScalePlan& plan, int max_texture_width, int max_texture_height);
+
+// What one picture pixel along an axis shows: page pixel `first`, mixed with `second` by
+// weight / 256 (weight 0 where nothing is mixed).
+struct AxisSample {
+    std::uint16_t first = 0;
+    std::uint16_t second = 0;
+    std::uint16_t weight = 0;
+};
+// The `length` picture pixels along an axis of `page` page pixels, as the plan draws them: each page
+// pixel repeated `factor` times, then that scaled onto `length` pixels, linearly when `smooth` and by
+// the nearest pixel otherwise.
+std::vector<AxisSample> sample_axis(int length, int page, int factor, bool smooth);
+
+// Draws the visual page into a picture of the plan's size, on the CPU: each page row is turned into
+// colours once, and every picture row is a copy of one of those rows or a mix of two. The picture's
+// pixels are only written, never read back.
+class PictureDrawer {
+  public:
+    void plan(const ScalePlan& plan, Size picture);
+    // Rows of 0xAARRGGBB pixels, `pitch` bytes apart.
+    void draw(const Page& page, void* pixels, int pitch);
+
+  private:
+    const std::uint32_t* page_row(const Page& page, int y);
+
+    std::vector<AxisSample> across_;
+    std::vector<AxisSample> down_;
+    // The last two page rows turned into picture rows, and which rows they are.
+    std::vector<std::uint32_t> rows_;
+    int cached_[2] = {-1, -1};
+    int next_slot_ = 0;
+};
+
 // The window's first size: the largest whole multiple of 640 x 480 that leaves a sixteenth of the
 // usable desktop free on each axis for the window's frame, and 640 x 480 on a smaller desktop.
-struct Size {
-    int width = 0;
-    int height = 0;
-};
 Size initial_window_size(int usable_width, int usable_height);
 
 } // namespace platform

@@ -20,8 +20,12 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t esc = 27;
-// Longest control sequence held whole; a longer one is consumed without being kept.
+// Longest control sequence held whole; a longer one is consumed without being kept. The
+// terminal's answers, which list its features, may be longer than any key's sequence.
 constexpr std::size_t max_sequence = 32;
+constexpr std::size_t max_reply = 160;
+// Answers nobody takes are dropped beyond this many.
+constexpr std::size_t max_replies = 16;
 
 enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
 
@@ -181,6 +185,8 @@ void complete(Bytes& held, Bytes& out) {
         out.insert(out.end(), {esc, '['});
     } else if (held.size() == 2 && held[1] == 'O') {
         out.insert(out.end(), {0, alt_code('O')});
+    } else if (held.size() == 2 && held[1] == '_') {
+        out.insert(out.end(), {esc, '_'});
     }
     held.clear();
 }
@@ -218,7 +224,7 @@ void utf8(Bytes& held, std::uint8_t byte, Bytes& out) {
 }
 
 void after_escape(Bytes& held, std::uint8_t byte, Bytes& out) {
-    if (byte == '[' || byte == 'O') {
+    if (byte == '[' || byte == 'O' || byte == '_') {
         held.push_back(byte);
         return;
     }
@@ -238,7 +244,41 @@ void after_escape(Bytes& held, std::uint8_t byte, Bytes& out) {
     }
 }
 
-void sequence(Bytes& held, std::uint8_t byte, Bytes& out) {
+void keep_reply(const Bytes& bytes, std::vector<std::string>& replies) {
+    if (replies.size() < max_replies) replies.emplace_back(bytes.begin(), bytes.end());
+}
+
+// An answer to a question, not a key: device attributes (a private '?' first, ending in 'c') or a
+// window report (ending in 't'); no key's sequence ends so.
+bool is_csi_reply(const Bytes& held, std::uint8_t final) {
+    return final == 't' || (final == 'c' && held.size() > 2 && held[2] == '?');
+}
+
+// `ESC _ G` starts kitty's answer, which runs to the string terminator `ESC \`. After `ESC _` any
+// other byte was Alt+_ typed and that byte after it, as before.
+void graphics_reply(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies) {
+    if (held.size() == 2 && byte != 'G') {
+        out.insert(out.end(), {esc, '_'});
+        held.clear();
+        plain(held, byte, out);
+        return;
+    }
+    if (byte == '\\' && held.back() == esc) {
+        held.push_back(byte);
+        keep_reply(held, replies);
+        held.clear();
+        return;
+    }
+    // An answer too long to be one we asked for keeps its start and its last byte only.
+    if (held.size() >= max_reply) held.resize(3);
+    held.push_back(byte);
+}
+
+void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies) {
+    if (held[1] == '_') {
+        graphics_reply(held, byte, out, replies);
+        return;
+    }
     const bool is_csi = held[1] == '[';
     const bool linux_console = is_csi && held.size() == 3 && held[2] == '[';
     // rxvt ends a modified key with '$', which is otherwise an intermediate byte.
@@ -253,6 +293,12 @@ void sequence(Bytes& held, std::uint8_t byte, Bytes& out) {
                 held.push_back(byte);
                 return;
             }
+            if (is_csi_reply(held, byte)) {
+                held.push_back(byte);
+                keep_reply(held, replies);
+                held.clear();
+                return;
+            }
             csi(parameters, byte, out);
         } else {
             ss3(parameters, byte, out);
@@ -264,7 +310,8 @@ void sequence(Bytes& held, std::uint8_t byte, Bytes& out) {
     const bool continues = is_csi ? is_parameter(byte) && !linux_console : byte >= 0x30 && byte <= 0x3F;
     if (continues) {
         held.push_back(byte);
-        if (held.size() >= max_sequence) {
+        const bool private_reply = is_csi && held.size() > 2 && held[2] == '?';
+        if (held.size() >= (private_reply ? max_reply : max_sequence)) {
             // A private parameter byte, which no key's sequence has, makes the rest of this
             // runaway sequence one unknown sequence that gives nothing.
             const std::uint8_t introducer = held[1];
@@ -296,12 +343,17 @@ void TerminalDecoder::feed(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     } else if (held_.size() == 1) {
         after_escape(held_, byte, out);
     } else {
-        sequence(held_, byte, out);
+        sequence(held_, byte, out, replies_);
     }
 }
 
 void TerminalDecoder::flush(std::vector<std::uint8_t>& out) {
     complete(held_, out);
+}
+
+void TerminalDecoder::take_replies(std::vector<std::string>& out) {
+    out.insert(out.end(), replies_.begin(), replies_.end());
+    replies_.clear();
 }
 
 } // namespace platform

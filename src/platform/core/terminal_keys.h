@@ -1,9 +1,12 @@
 // Turns the bytes a terminal sends into the key codes of the original keyboard: characters as
 // they are, function and cursor keys (xterm, VT, rxvt and Linux console sequences) as 0 and then
-// their scan code, ESC followed by a key as Alt with that key, a lone ESC as 27.
+// their scan code, ESC followed by a key as Alt with that key, a lone ESC as 27. The terminal's
+// answers to the screen's questions (device attributes `ESC [ ? ... c`, window reports `ESC [ ... t`,
+// kitty graphics `ESC _ G ... ESC \`) are no keys: they are kept aside, whole, for whoever asked.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -19,8 +22,12 @@ class TerminalDecoder {
     // No more bytes came within the escape time-out, or the input ended: completes what is held.
     void flush(std::vector<std::uint8_t>& out);
 
+    // Moves the terminal's answers completed so far, oldest first, to the end of `out`.
+    void take_replies(std::vector<std::string>& out);
+
   private:
     std::vector<std::uint8_t> held_;
+    std::vector<std::string> replies_;
 };
 
 } // namespace platform

@@ -1,9 +1,12 @@
 // The terminal the program was started in: its settings while the program runs, and their
 // restoration on every way out.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,9 +21,30 @@ bool have_terminal = false;
 termios saved{};
 termios raw{};
 
+// A screen showing the picture in the terminal itself (see console_graphics_mode). Written from
+// signal handlers, so kept in fixed buffers and written with write() alone.
+struct GraphicsBytes {
+    char bytes[256];
+    volatile std::sig_atomic_t length = 0;
+};
+GraphicsBytes enter_graphics;
+GraphicsBytes leave_graphics;
+void (*volatile graphics_resumed)() = nullptr;
+
+void write_graphics(const GraphicsBytes& what) {
+    std::size_t done = 0;
+    const auto length = static_cast<std::size_t>(what.length);
+    while (done < length) {
+        const ssize_t n = write(STDOUT_FILENO, what.bytes + done, length - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 // Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and
 // keys typed ahead stay to be read, by the program or by the shell after it.
 void restore_terminal() {
+    write_graphics(leave_graphics);
     if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
@@ -44,6 +68,15 @@ void on_stop(int) {
 void on_continue(int) {
     std::signal(SIGTSTP, on_stop);
     apply_raw();
+    write_graphics(enter_graphics);
+    if (auto* resumed = graphics_resumed) resumed();
+}
+
+void set_graphics_bytes(GraphicsBytes& what, std::string_view bytes) {
+    what.length = 0;
+    const std::size_t length = std::min(bytes.size(), sizeof what.bytes);
+    std::memcpy(what.bytes, bytes.data(), length);
+    what.length = static_cast<std::sig_atomic_t>(length);
 }
 
 } // namespace
@@ -76,6 +109,13 @@ void console_break_key(bool enabled) {
     else
         raw.c_lflag &= static_cast<tcflag_t>(~ISIG);
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+void console_graphics_mode(std::string_view enter, std::string_view leave, void (*resumed)()) {
+    graphics_resumed = nullptr;
+    set_graphics_bytes(enter_graphics, enter);
+    set_graphics_bytes(leave_graphics, leave);
+    graphics_resumed = resumed;
 }
 
 const char* console_clear_sequence() {

@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/key_queue.h"
 #include "core/terminal_keys.h"
+#include "core/terminal_replies.h"
 #include "system.h"
 
 namespace platform {
@@ -24,6 +26,7 @@ constexpr std::size_t kQueueLimit = 4096;
 void read_terminal(KeyQueue& queue) {
     TerminalDecoder decoder;
     std::vector<std::uint8_t> codes;
+    std::vector<std::string> replies;
     std::uint8_t bytes[256];
     for (;;) {
         queue.wait_for_room(kQueueLimit);
@@ -46,6 +49,10 @@ void read_terminal(KeyQueue& queue) {
         }
         for (ssize_t i = 0; i < got; ++i)
             decoder.feed(bytes[i], codes);
+        // The terminal's answers go to the screen that asked; they are never keys.
+        replies.clear();
+        decoder.take_replies(replies);
+        terminal_replies().post(replies);
         queue.push(codes);
     }
 }

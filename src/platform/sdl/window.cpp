@@ -2,12 +2,14 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/icon.h"
 #include "core/palette.h"
+#include "core/png_image.h"
 #include "system.h"
 
 namespace platform {
@@ -38,15 +40,55 @@ bool driver_is_fake(const char* name) {
 
 constexpr int kIconSize = 64;
 
-SDL_Texture* create_texture(SDL_Renderer* renderer, int access, int width, int height, SDL_ScaleMode mode) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
-    if (texture) SDL_SetTextureScaleMode(texture, mode);
-    return texture;
+// Whether OpenGL on the window's display could reach a graphics processor. An X server that offers
+// none of DRI3, DRI2 or NVIDIA's own GLX (Xvfb, a remote display) leaves Mesa only its software
+// rasteriser. Any other display may have one.
+bool display_may_accelerate(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+    }
+    return false;
+#else
+    (void)window;
+    return true;
+#endif
 }
 
-SDL_Texture* create_page_texture(SDL_Renderer* renderer) {
-    return create_texture(renderer, SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight,
-                          SDL_ScaleModeNearest);
+// Whether an OpenGL renderer draws with Mesa's software rasteriser, as GL_RENDERER names it.
+bool rasterises_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = get_string ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+    if (name == nullptr) return false;
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(name, rasteriser)) return true;
+    return false;
+}
+
+SDL_Renderer* create_software_renderer(SDL_Window* window) {
+    // Else SDL would put the software renderer's frames on screen through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// SDL's own choice of renderer where it draws on a graphics processor; SDL's software renderer where
+// OpenGL would only emulate one, which costs some 80 MB, 30 threads and a slower frame for the same
+// pixels. A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* create_renderer(SDL_Window* window) {
+    if (env_set("SDL_RENDER_DRIVER")) return SDL_CreateRenderer(window, -1, 0);
+    if (!display_may_accelerate(window)) return create_software_renderer(window);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr || !rasterises_in_software(renderer)) return renderer;
+    SDL_DestroyRenderer(renderer);
+    return create_software_renderer(window);
 }
 
 } // namespace
@@ -76,27 +118,28 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     SDL_Rect usable{0, 0, 0, 0};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size size = initial_window_size(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow("Zize", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                           size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    Texture texture(renderer ? create_page_texture(renderer) : nullptr);
-    if (texture == nullptr) {
+    SDL_Renderer* renderer = window ? create_renderer(window) : nullptr;
+    if (renderer == nullptr) {
         reason = SDL_GetError();
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 640, 480);
-    std::unique_ptr<Window> opened(new Window(device, window, renderer, std::move(texture)));
+    std::unique_ptr<Window> opened(new Window(device, window, renderer));
     if (opened->connection_ < 0) opened->wake_event_type_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return opened;
 }
 
-Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, Texture page)
-    : device_(device), window_(window), renderer_(renderer), page_(std::move(page)),
-      connection_(display_connection(window)) {
+Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer)
+    : device_(device), window_(window), renderer_(renderer), connection_(display_connection(window)) {
+    // The window appearing counts as a frame, so the black page the mode starts with is not put on
+    // screen by itself: what is drawn within the first refresh shows when the program waits, or a
+    // refresh later.
+    last_show_ms_ = SDL_GetTicks64();
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         // Rounded up: two frames are never closer than one refresh of the display.
@@ -105,12 +148,13 @@ Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* r
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         max_texture_width_ = info.max_texture_width;
         max_texture_height_ = info.max_texture_height;
+        in_software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     render_targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
 }
 
 Window::~Window() {
-    scaled_.reset();
+    picture_.reset();
     page_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -118,57 +162,111 @@ Window::~Window() {
 }
 
 void Window::refresh(bool now) {
-    // The icon is the first picture the program waits on, the picture it starts with.
+    const bool changed = shown_generation_ != device_.visual_generation() || exposed_;
+    if (changed && (now || SDL_GetTicks64() - last_show_ms_ >= refresh_ms_)) show();
+    // The icon is the first picture the program waits on, the picture it starts with; it is set
+    // once that picture is on screen.
     if (now && !icon_set_) set_icon();
-    if (shown_generation_ == device_.visual_generation() && !exposed_) return;
-    if (!now && SDL_GetTicks64() - last_show_ms_ < refresh_ms_) return;
-    show();
 }
 
 void Window::show() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(page_.get(), nullptr, &pixels, &pitch) == 0) {
-        page_to_argb(device_.visual(), pixels, pitch);
-        SDL_UnlockTexture(page_.get());
-    }
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (width != planned_width_ || height != planned_height_) {
-        plan_ = plan_scaling(width, height, max_texture_width_, max_texture_height_);
-        planned_width_ = width;
-        planned_height_ = height;
-    }
-    SDL_Texture* source = page_.get();
-    if (SDL_Texture* scaled = render_targets_ ? scaled_texture() : nullptr) {
-        SDL_SetRenderTarget(renderer_, scaled);
-        SDL_RenderCopy(renderer_, page_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        source = scaled;
-    }
-    const SDL_Rect target{plan_.target.x, plan_.target.y, plan_.target.width, plan_.target.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, source, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    update_plan();
+    SDL_Texture* picture = in_software_ ? drawn_picture() : enlarged_page();
+    present(picture);
     shown_generation_ = device_.visual_generation();
     exposed_ = false;
     last_show_ms_ = SDL_GetTicks64();
 }
 
-SDL_Texture* Window::scaled_texture() {
-    const int width = kPageWidth * plan_.factor_x;
-    const int height = kPageHeight * plan_.factor_y;
-    const SDL_ScaleMode mode = plan_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
-    if (!scaled_ || width != scaled_width_ || height != scaled_height_) {
-        scaled_.reset(create_texture(renderer_, SDL_TEXTUREACCESS_TARGET, width, height, mode));
-        scaled_width_ = width;
-        scaled_height_ = height;
+void Window::update_plan() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (width == planned_width_ && height == planned_height_) return;
+    plan_ = plan_scaling(width, height, max_texture_width_, max_texture_height_);
+    planned_width_ = width;
+    planned_height_ = height;
+    picture_.reset();
+}
+
+// A texture for the picture, `access` as SDL has it, copied to the target as the plan says: pixel
+// for pixel at the target's size, else with the plan's last step.
+Window::Texture Window::create_picture(int access, Size size) const {
+    Texture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, size.width, size.height));
+    if (!texture) return texture;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    const bool whole = size.width == plan_.target.width && size.height == plan_.target.height;
+    SDL_SetTextureScaleMode(texture.get(),
+                            plan_.smooth && !whole ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return texture;
+}
+
+// With SDL's software renderer: the picture drawn on the CPU, at most kMaxScaleFactor times the
+// page each way however large the window, drawn again only when the visual page has changed.
+SDL_Texture* Window::drawn_picture() {
+    if (!picture_) {
+        const Size size = picture_size(plan_, max_texture_width_, max_texture_height_);
+        if (size.width <= 0 || size.height <= 0) return nullptr;
+        picture_ = create_picture(SDL_TEXTUREACCESS_STREAMING, size);
+        if (!picture_) return nullptr;
+        drawer_.plan(plan_, size);
+        drawn_generation_ = ~std::uint64_t{0};
     }
-    // Without it the page is scaled in one step by nearest neighbour.
-    if (scaled_) SDL_SetTextureScaleMode(scaled_.get(), mode);
-    return scaled_.get();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (drawn_generation_ != device_.visual_generation() &&
+        SDL_LockTexture(picture_.get(), nullptr, &pixels, &pitch) == 0) {
+        drawer_.draw(device_.visual(), pixels, pitch);
+        SDL_UnlockTexture(picture_.get());
+        drawn_generation_ = device_.visual_generation();
+    }
+    return picture_.get();
+}
+
+// With a graphics processor: only the page is uploaded, when it has changed, and the processor
+// repeats each page pixel by the plan's factors into a render target, for the last step to scale.
+// Without render targets the page is scaled in one step by the nearest pixel.
+SDL_Texture* Window::enlarged_page() {
+    if (!page_) {
+        page_ = create_picture(SDL_TEXTUREACCESS_STREAMING, {kPageWidth, kPageHeight});
+        if (page_) SDL_SetTextureScaleMode(page_.get(), SDL_ScaleModeNearest);
+        drawn_generation_ = ~std::uint64_t{0};
+    }
+    if (!page_) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (drawn_generation_ != device_.visual_generation() &&
+        SDL_LockTexture(page_.get(), nullptr, &pixels, &pitch) == 0) {
+        page_to_argb(device_.visual(), pixels, pitch);
+        SDL_UnlockTexture(page_.get());
+        drawn_generation_ = device_.visual_generation();
+    }
+    if (!render_targets_) return page_.get();
+    if (!picture_)
+        picture_ = create_picture(SDL_TEXTUREACCESS_TARGET,
+                                  {kPageWidth * plan_.factor_x, kPageHeight * plan_.factor_y});
+    if (!picture_) return page_.get();
+    SDL_SetRenderTarget(renderer_, picture_.get());
+    SDL_RenderCopy(renderer_, page_.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return picture_.get();
+}
+
+// The picture in its 4:3 place and black bars around it: every output pixel is drawn once.
+void Window::present(SDL_Texture* picture) {
+    const Placement& t = plan_.target;
+    const int width = planned_width_;
+    const int height = planned_height_;
+    const SDL_Rect bars[] = {{0, 0, width, t.y},
+                             {0, t.y + t.height, width, height - t.y - t.height},
+                             {0, t.y, t.x, t.height},
+                             {t.x + t.width, t.y, width - t.x - t.width, t.height}};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    const SDL_Rect target{t.x, t.y, t.width, t.height};
+    if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &target);
+    SDL_RenderPresent(renderer_);
 }
 
 void Window::set_icon() {
@@ -183,6 +281,7 @@ void Window::set_icon() {
 }
 
 void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
+    timeout_ms = until_title_resets(timeout_ms);
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
         handle(event, codes);
@@ -191,11 +290,21 @@ void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
         wake_pipe_.wait_readable(connection_, timeout_ms);
     } else if (timeout_ms != 0) {
         const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
-        if (!got) return;
-        handle(event, codes);
+        if (got) handle(event, codes);
     }
     while (SDL_PollEvent(&event))
         handle(event, codes);
+    if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
+        SDL_SetWindowTitle(window_, kTitle);
+        title_reset_ms_ = 0;
+    }
+}
+
+int Window::until_title_resets(int timeout_ms) const {
+    if (title_reset_ms_ == 0) return timeout_ms;
+    const std::uint64_t now = SDL_GetTicks64();
+    const int left = now >= title_reset_ms_ ? 0 : static_cast<int>(title_reset_ms_ - now);
+    return timeout_ms < 0 ? left : std::min(timeout_ms, left);
 }
 
 void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
@@ -220,8 +329,8 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
     // What a render target held may be gone; it is drawn again with every frame.
     case SDL_RENDER_TARGETS_RESET: exposed_ = true; break;
     case SDL_RENDER_DEVICE_RESET:
-        scaled_.reset();
-        page_.reset(create_page_texture(renderer_));
+        picture_.reset();
+        page_.reset();
         exposed_ = true;
         break;
     default: break;
@@ -237,7 +346,7 @@ bool Window::window_key(const SDL_KeyboardEvent& key) {
         return true;
     }
     if (code == SDL_SCANCODE_PRINTSCREEN) {
-        if (!key.repeat) save_screen();
+        if (!key.repeat) save_screen((key.keysym.mod & KMOD_SHIFT) != 0);
         return true;
     }
     return false;
@@ -249,9 +358,16 @@ void Window::toggle_fullscreen() {
     exposed_ = true;
 }
 
-void Window::save_screen() const {
-    const Saved saved = save_screenshot(device_.visual(), ".");
+// Shift+Print Screen saves the picture enlarged to 4:3 in square pixels, for viewers that ignore
+// the pixels' shape. Either way the title says for two seconds what became of it.
+void Window::save_screen(bool shared) {
+    const Saved saved = shared ? save_screenshot(device_.visual(), ".", kSharedWidth, kSharedHeight)
+                               : save_screenshot(device_.visual(), ".");
     if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
+    const std::string said =
+        std::string(kTitle) + " \u2014 " + (saved.ok() ? "saved " + saved.name : saved.error);
+    SDL_SetWindowTitle(window_, said.c_str());
+    title_reset_ms_ = SDL_GetTicks64() + kTitleSayMs;
 }
 
 void Window::wake() {

@@ -19,6 +19,9 @@ namespace platform {
 // Keys the window keeps for itself, which reach the program as no key code: Alt+Enter switches
 // between the window and the whole screen, and Print Screen saves the visual page as a PNG file
 // in the current directory.
+inline constexpr const char* kTitle = "Zize";
+inline constexpr std::uint64_t kTitleSayMs = 2000;
+
 class Window final : public Screen {
   public:
     // Opens the window on the user's display, or returns nullptr with the reason. A display SDL
@@ -41,34 +44,45 @@ class Window final : public Screen {
     };
     using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, Texture page);
+    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     bool window_key(const SDL_KeyboardEvent& key);
     void toggle_fullscreen();
-    void save_screen() const;
+    void save_screen(bool shared);
+    // The time left of timeout_ms (-1: for ever) before the title is due to say "Zize" again.
+    int until_title_resets(int timeout_ms) const;
     void set_icon();
     void show();
-    SDL_Texture* scaled_texture();
+    void update_plan();
+    Texture create_picture(int access, Size size) const;
+    SDL_Texture* drawn_picture();
+    SDL_Texture* enlarged_page();
+    void present(SDL_Texture* picture);
 
     const GraphicsDevice& device_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    // The page as it is, and the page each pixel repeated by the plan's factors.
-    Texture page_;
-    Texture scaled_;
-    int scaled_width_ = 0;
-    int scaled_height_ = 0;
+    // The page as the plan enlarges it: with SDL's software renderer drawn on the CPU into a
+    // texture copied to the window in one step; with a graphics processor, the page uploaded and
+    // enlarged there. Either is drawn or uploaded again only when the visual page has changed.
     ScalePlan plan_;
     int planned_width_ = -1;
     int planned_height_ = -1;
     int max_texture_width_ = 0;
     int max_texture_height_ = 0;
+    bool in_software_ = false;
     bool render_targets_ = false;
+    PictureDrawer drawer_;
+    Texture page_;
+    Texture picture_;
+    std::uint64_t drawn_generation_ = ~std::uint64_t{0};
     WindowKeys keys_;
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool exposed_ = true;
     bool icon_set_ = false;
     std::uint64_t last_show_ms_ = 0;
+    // When the title, saying what Print Screen did, says "Zize" again; 0 when it does.
+    std::uint64_t title_reset_ms_ = 0;
     std::uint64_t refresh_ms_ = 16;
     // On X11 a wait is a poll of the display connection and of this pipe, which another thread
     // writes to wake it. SDL's own wait is not used there: it wakes itself by sending an event

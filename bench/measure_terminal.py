@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Figures of the picture in the terminal (ZIZE_SCREEN=terminal), measured on the built program:
+
+- bytes per frame at the home view, zoomed in (x2) and with the help box, in each encoding, and the time
+  from a key written to the terminal until its whole frame has been read back (zize in a pseudo-terminal
+  of 120 x 46 cells of 6 x 13 pixels, answering nothing, the encoding chosen by ZIZE_SCREEN);
+- frames per second each terminal takes: the frames above, home view and zoomed in turn, written with
+  cat into xterm (sixel, true-colour half-blocks) and kitty (kitty graphics) under a private Xvfb, and
+  into a tmux pane (half-blocks).
+
+Needs what the tests need (Xvfb, xterm, kitty, tmux). --bin and --replay choose another build."""
+import argparse
+import fcntl
+import os
+import re
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "process"))
+
+COLUMNS, ROWS, CELL_W, CELL_H = 120, 46, 6, 13
+ENCODINGS = ["sixel", "kitty", "truecolor", "256", "16"]
+ENDS = {"sixel": re.compile(rb"\x1bP9;1q.*?\x1b\\", re.S),
+        "kitty": re.compile(rb"\x1b\[H\x1b_Ga=T.*?m=0;[^\x1b]*\x1b\\", re.S)}
+
+
+def run_in_pty(binary, encoding, keys_and_waits):
+    """zize in a pty; returns the output after each key as (bytes, seconds to its last byte)."""
+    import pty
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, COLUMNS * CELL_W, ROWS * CELL_H))
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM")}
+    env.update(ZIZE_SCREEN=f"terminal:{encoding}", TERM="xterm")
+    proc = subprocess.Popen([binary], stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True)
+    os.close(slave)
+
+    def read_quiet(quiet=0.15, limit=5.0):
+        data, last = b"", time.monotonic()
+        end = time.monotonic() + limit
+        import select
+        while time.monotonic() < end:
+            ready, _, _ = select.select([master], [], [], quiet)
+            if not ready:
+                break
+            chunk = os.read(master, 1 << 16)
+            data += chunk
+            last = time.monotonic()
+        return data, last
+
+    read_quiet(0.3)
+    os.write(master, b"xy")
+    first, _ = read_quiet(0.5)
+    results = [(first, 0.0)]
+    for key in keys_and_waits:
+        sent = time.monotonic()
+        os.write(master, key)
+        data, last = read_quiet()
+        results.append((data, last - sent))
+    os.write(master, b"\x1b")
+    proc.wait(10)
+    os.close(master)
+    return results
+
+
+def frames_of(binary, encoding):
+    """(home, zoomed x2, help box) frames and the key-to-frame times of 20 zoom keys."""
+    results = run_in_pty(binary, encoding, [b"+", b"\x1bOP", b"\x1bOP"] + [b"+", b"-"] * 10)
+    home = results[0][0]
+    if encoding in ENDS:
+        home = ENDS[encoding].findall(home)[-1]
+    zoomed, help_box = results[1][0], results[2][0]
+    latencies = [t for _, t in results[4:]]
+    return home, zoomed, help_box, latencies
+
+
+def throughput(command_prefix, env, frames, seconds_limit=60):
+    """Frames per second a terminal takes: `frames` written by cat inside it; the time cat takes."""
+    work = tempfile.mkdtemp(prefix="zize-tp-")
+    try:
+        data = os.path.join(work, "frames")
+        with open(data, "wb") as f:
+            for frame in frames:
+                f.write(frame)
+        script = os.path.join(work, "run.sh")
+        done = os.path.join(work, "done")
+        with open(script, "w") as f:
+            f.write(f"#!/bin/sh\nstart=$(date +%s.%N)\ncat {data}\nend=$(date +%s.%N)\n"
+                    f"echo \"$start $end\" > {done}.tmp; mv {done}.tmp {done}\nsleep 60\n")
+        os.chmod(script, 0o755)
+        proc = subprocess.Popen([*command_prefix, script], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        end = time.monotonic() + seconds_limit
+        while not os.path.exists(done) and time.monotonic() < end:
+            time.sleep(0.05)
+        os.killpg(proc.pid, 9)
+        proc.wait()
+        if not os.path.exists(done):
+            return None
+        start, stop = map(float, open(done).read().split())
+        return len(frames) / (stop - start)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin", default="build/release/zize")
+    parser.add_argument("--frames", type=int, default=400)
+    args = parser.parse_args()
+    binary = os.path.abspath(args.bin)
+    frames = {}
+    print(f"zize in a pty of {COLUMNS} x {ROWS} cells of {CELL_W} x {CELL_H} pixels")
+    print(f"{'encoding':>10} {'home':>9} {'zoomed':>9} {'help box':>9}   key -> frame read (median, max)")
+    for encoding in ENCODINGS:
+        home, zoomed, help_box, latencies = frames_of(binary, encoding)
+        frames[encoding] = (home, zoomed)
+        print(f"{encoding:>10} {len(home):>9,} {len(zoomed):>9,} {len(help_box):>9,}   "
+              f"{statistics.median(latencies) * 1000:.1f} ms, {max(latencies) * 1000:.1f} ms")
+
+    import xsession
+    with xsession.Xvfb(1280, 1024) as x:
+        env = x.env()
+        env.pop("COLORTERM", None)
+        xterm = ["xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bw", "0", "-geometry",
+                 f"{COLUMNS}x{ROWS}", "-e"]
+        kitty = ["kitty", "--config", "NONE", "-o", "initial_window_width=760", "-o", "initial_window_height=620",
+                 "-o", "remember_window_size=no"]
+        kenv = dict(env, LIBGL_ALWAYS_SOFTWARE="1")
+        cases = [("xterm", "sixel", xterm, env), ("xterm", "truecolor", xterm, env), ("kitty", "kitty", kitty, kenv)]
+        print("\nframes per second taken (home view and zoomed in turn, written with cat)")
+        for name, encoding, command, e in cases:
+            home, zoomed = frames[encoding]
+            # A half-block frame after the first sends only what changed: home and zoomed in turn.
+            rate = throughput(command, e, [home, zoomed] * (args.frames // 2))
+            print(f"{name:>10} {encoding:>10}: {rate:,.0f} frames/s" if rate else f"{name:>10} {encoding}: timed out")
+    socket = f"zize-tp-{os.getpid()}"
+    home, zoomed = frames["truecolor"]
+    tmux = ["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS)]
+    rate = throughput(tmux, dict(os.environ), [home, zoomed] * (args.frames // 2))
+    subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+    print(f"{'tmux':>10} {'truecolor':>10}: {rate:,.0f} frames/s" if rate else "tmux: timed out")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,38 @@
+// Where the 4:3 picture goes on a terminal's surface (its pixels, or its cells' halves) and which
+// page pixels each unit of the surface shows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/page.h"
+#include "core/scaling.h"
+
+namespace platform {
+
+// Page pixels first to last - 1 along one axis.
+struct Span {
+    int first = 0;
+    int last = 0;
+};
+
+struct Fit {
+    int width = 0; // the whole surface, in units
+    int height = 0;
+    Placement picture;         // the largest 4:3 rectangle, centred
+    std::vector<Span> columns; // for each column of the picture
+    std::vector<Span> rows;    // for each row of the picture
+};
+
+// A surface of width x height units, each unit_width x unit_height in shape (any scale). Where the
+// picture has as many units as the page has pixels or more, each unit shows the page pixel under
+// its centre, so each page pixel's centre shows that pixel; where it has fewer, each unit stands
+// for its whole block of page pixels.
+Fit plan_fit(int width, int height, int unit_width, int unit_height);
+
+// The surface as colour indices, width x height: black around the picture; in it, each unit the
+// colour drawn most in its block other than black, black only when nothing is drawn there, so no
+// line vanishes however small the surface.
+void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surface);
+
+} // namespace platform

@@ -1,0 +1,155 @@
+#include "frame_writer.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "system.h"
+
+namespace platform {
+
+namespace {
+
+// Cells of this many pixels are assumed when the terminal tells none.
+constexpr int kAssumedCellWidth = 8;
+constexpr int kAssumedCellHeight = 16;
+
+bool write_all(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        // The terminal is gone; the hang-up ends the program.
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+TerminalSize measure_terminal(const TerminalAnswers& answers) {
+    TerminalSize size;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        size.columns = ws.ws_col;
+        size.rows = ws.ws_row;
+    }
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        size.cell_width = ws.ws_xpixel / ws.ws_col;
+        size.cell_height = ws.ws_ypixel / ws.ws_row;
+    } else if (answers.cell_width > 0 && answers.cell_height > 0) {
+        size.cell_width = answers.cell_width;
+        size.cell_height = answers.cell_height;
+    } else if (answers.window_width > 0 && answers.window_height > 0) {
+        size.cell_width = answers.window_width / size.columns;
+        size.cell_height = answers.window_height / size.rows;
+    }
+    return size;
+}
+
+Fit fit_for(Encoding encoding, const TerminalSize& size) {
+    const bool known = size.cell_width > 0 && size.cell_height > 0;
+    switch (encoding) {
+    case Encoding::sixel:
+    case Encoding::kitty: {
+        const int cell_width = known ? size.cell_width : kAssumedCellWidth;
+        const int cell_height = known ? size.cell_height : kAssumedCellHeight;
+        const int rows = encoding == Encoding::sixel ? std::max(1, size.rows - 1) : size.rows;
+        return plan_fit(size.columns * cell_width, rows * cell_height, 1, 1);
+    }
+    default:
+        // A half-cell is a cell's width wide and half its height tall; square when not told.
+        return plan_fit(size.columns, 2 * size.rows, known ? 2 * size.cell_width : 1,
+                        known ? size.cell_height : 1);
+    }
+}
+
+FrameWriter::FrameWriter(Encoding encoding, const TerminalAnswers& answers)
+    : encoding_(encoding), answers_(answers), blocks_(encoding, terminal_flag("bce")) {}
+
+void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
+    self->thread_ = std::thread([self] { self->run(); });
+}
+
+void FrameWriter::hand(const Page& page) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        pending_ = page;
+        has_pending_ = true;
+    }
+    pipe_.wake();
+}
+
+void FrameWriter::redraw_whole() {
+    whole_.store(true);
+    pipe_.wake();
+}
+
+bool FrameWriter::stop(int timeout_ms) {
+    std::unique_lock<std::mutex> hold(lock_);
+    stopping_ = true;
+    pipe_.wake();
+    const bool ended =
+        ended_.wait_for(hold, std::chrono::milliseconds(timeout_ms), [this] { return ended_flag_; });
+    hold.unlock();
+    if (ended)
+        thread_.join();
+    else
+        // Still writing to a terminal that reads nothing: left to finish on its own, the writer
+        // kept alive by its thread.
+        thread_.detach();
+    return ended;
+}
+
+void FrameWriter::run() {
+    bool have_page = false;
+    for (;;) {
+        pipe_.wait_readable(-1, -1);
+        bool fresh = false;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (stopping_) break;
+            if (has_pending_) {
+                last_ = pending_;
+                has_pending_ = false;
+                have_page = fresh = true;
+            }
+        }
+        const bool whole = whole_.exchange(false);
+        if (!have_page || (!fresh && !whole)) {
+            if (whole) whole_.store(true); // kept for the first page
+            continue;
+        }
+        compose(whole);
+        if (!write_all(bytes_)) break;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    ended_flag_ = true;
+    ended_.notify_all();
+}
+
+void FrameWriter::compose(bool whole) {
+    bytes_.clear();
+    if (whole) {
+        fit_ = fit_for(encoding_, measure_terminal(answers_));
+        blocks_.forget();
+        bytes_ += "\x1b[0m\x1b[H\x1b[2J";
+    }
+    draw_fit(last_, fit_, surface_);
+    switch (encoding_) {
+    case Encoding::sixel:
+        bytes_ += "\x1b[H";
+        encode_sixel(surface_, fit_.width, fit_.height, bytes_);
+        break;
+    case Encoding::kitty:
+        bytes_ += "\x1b[H";
+        encode_kitty(surface_, fit_.width, fit_.height, bytes_);
+        break;
+    default: blocks_.encode(surface_, fit_.width, fit_.height / 2, bytes_); break;
+    }
+}
+
+} // namespace platform

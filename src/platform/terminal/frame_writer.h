@@ -1,0 +1,78 @@
+// The thread that writes frames to the terminal. The program hands it the visual page and goes on;
+// a frame it could not write yet is replaced by the newest, so a slow link never builds a backlog.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/page.h"
+#include "detect.h"
+#include "encoders.h"
+#include "fit.h"
+#include "posix/wake_pipe.h"
+
+namespace platform {
+
+// The terminal's size as the writer fits the picture to it.
+struct TerminalSize {
+    int columns = 80;
+    int rows = 24;
+    int cell_width = 0; // pixels, 0 when unknown
+    int cell_height = 0;
+};
+// The size now (TIOCGWINSZ), the cell's pixels from it or else from `answers`.
+TerminalSize measure_terminal(const TerminalAnswers& answers);
+
+// The surface the picture is drawn on for an encoding and a size: pixels for sixel and kitty
+// (sixel leaves the last row free, as an image reaching it would scroll the screen), half-cells for
+// the half-blocks.
+Fit fit_for(Encoding encoding, const TerminalSize& size);
+
+class FrameWriter {
+  public:
+    FrameWriter(Encoding encoding, const TerminalAnswers& answers);
+
+    // Starts the thread; `self` keeps the writer alive while it runs.
+    static void start(const std::shared_ptr<FrameWriter>& self);
+    // The page to show next, replacing one not yet written. From the program's thread.
+    void hand(const Page& page);
+    // The terminal changed size or came back: the next frame is drawn whole. Safe in a signal
+    // handler.
+    void redraw_whole();
+    // Ends the thread once its frame is written, waiting for that up to timeout_ms. Returns whether
+    // it ended.
+    bool stop(int timeout_ms);
+
+    Encoding encoding() const { return encoding_; }
+
+  private:
+    void run();
+    void compose(bool whole);
+
+    const Encoding encoding_;
+    const TerminalAnswers answers_;
+    WakePipe pipe_;
+    std::atomic<bool> whole_{true};
+
+    std::mutex lock_;
+    std::condition_variable ended_;
+    Page pending_;
+    bool has_pending_ = false;
+    bool stopping_ = false;
+    bool ended_flag_ = false;
+    std::thread thread_;
+
+    // The writer thread's own.
+    Page last_;
+    Fit fit_;
+    HalfBlocks blocks_;
+    std::vector<std::uint8_t> surface_;
+    std::string bytes_;
+};
+
+} // namespace platform

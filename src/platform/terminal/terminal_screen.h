@@ -1,0 +1,49 @@
+// The picture in the very terminal the program runs in: its alternate screen, the cursor hidden,
+// the visual page drawn as sixel, kitty graphics or half-blocks, whichever the terminal answers to.
+// Keys come from the terminal's reader, as at the title screen.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/graphics_device.h"
+#include "detect.h"
+#include "screen.h"
+
+namespace platform {
+
+class FrameWriter;
+
+class TerminalScreen final : public Screen {
+  public:
+    // Asks the terminal what it can show (unless `forced` says), takes its alternate screen, or
+    // returns nullptr with the reason when standard output is no terminal.
+    static std::unique_ptr<TerminalScreen> open(const GraphicsDevice& device, std::optional<Encoding> forced,
+                                                std::string& reason);
+    // Gives the terminal back its normal screen and cursor.
+    ~TerminalScreen() override;
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    void refresh(bool now) override;
+    void wait(int timeout_ms, std::vector<std::uint8_t>& codes) override;
+    void wake() override;
+    bool has_keyboard() const override { return false; }
+
+  private:
+    TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer, std::string leave);
+
+    const GraphicsDevice& device_;
+    std::shared_ptr<FrameWriter> writer_;
+    std::string leave_;
+    std::uint64_t handed_generation_ = ~std::uint64_t{0};
+    std::uint64_t last_handed_ms_ = 0;
+    std::mutex lock_;
+    std::condition_variable woken_;
+    bool wake_pending_ = false;
+};
+
+} // namespace platform

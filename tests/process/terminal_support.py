@@ -1,0 +1,184 @@
+"""Support for the tests of the picture shown in the terminal itself: the colours of a tmux pane's cells
+read back from `capture-pane -e`, the page read from a surface at each page pixel's centre, the rule a
+reduced picture keeps, and zize's own half-block bytes played onto a grid of cells."""
+import re
+
+import xsession
+
+PAGE_WIDTH, PAGE_HEIGHT = xsession.PAGE_WIDTH, xsession.PAGE_HEIGHT
+EGA = xsession.EGA_PALETTE
+EGA_OF_RGB = {rgb: n for n, rgb in enumerate(EGA)}
+# The terminal's 16 colours in ANSI order, as EGA indices (ANSI red is 1, EGA red is 4).
+EGA_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+UPPER_HALF = "\u2580"
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+CONTROL = re.compile(r"\x1b\[([0-9;?]*)([A-Za-z])")
+
+
+def xterm_256(n):
+    """The colour of entry n (16 to 255) of xterm's 256-colour palette: its 6 x 6 x 6 cube, then 24 greys."""
+    if n >= 232:
+        v = 8 + 10 * (n - 232)
+        return v, v, v
+    levels = (0, 95, 135, 175, 215, 255)
+    n -= 16
+    return levels[n // 36], levels[n // 6 % 6], levels[n % 6]
+
+
+def nearest_ega(rgb):
+    """The EGA colour a 256-colour entry stands for: the nearest of the 16."""
+    return min(range(16), key=lambda i: sum((a - b) ** 2 for a, b in zip(EGA[i], rgb)))
+
+
+class Colours:
+    """The foreground and background an SGR stream leaves, as EGA indices (None: the default,
+    255: no EGA colour)."""
+
+    def __init__(self):
+        self.fg = self.bg = None
+
+    def apply(self, parameters):
+        fields = [int(f) if f else 0 for f in re.split("[;:]", parameters)] if parameters else [0]
+        i = 0
+        while i < len(fields):
+            f = fields[i]
+            if f == 0:
+                self.fg = self.bg = None
+            elif 30 <= f <= 37:
+                self.fg = EGA_OF_ANSI[f - 30]
+            elif 90 <= f <= 97:
+                self.fg = EGA_OF_ANSI[f - 90 + 8]
+            elif 40 <= f <= 47:
+                self.bg = EGA_OF_ANSI[f - 40]
+            elif 100 <= f <= 107:
+                self.bg = EGA_OF_ANSI[f - 100 + 8]
+            elif f == 39:
+                self.fg = None
+            elif f == 49:
+                self.bg = None
+            elif f in (38, 48) and i + 1 < len(fields):
+                if fields[i + 1] == 5 and i + 2 < len(fields):
+                    n = fields[i + 2]
+                    value = EGA_OF_ANSI[n] if n < 16 else nearest_ega(xterm_256(n))
+                    i += 2
+                elif fields[i + 1] == 2 and i + 4 < len(fields):
+                    value = EGA_OF_RGB.get(tuple(fields[i + 2:i + 5]), 255)
+                    i += 4
+                else:
+                    value = 255
+                if f == 38:
+                    self.fg = value
+                else:
+                    self.bg = value
+            i += 1
+
+
+def halves(char, colours):
+    """The upper and lower half-cell's colours of one cell."""
+    if char == UPPER_HALF:
+        return colours.fg, colours.bg
+    if char == " ":
+        return colours.bg, colours.bg
+    return 255, 255
+
+
+def cells_from_capture(text, columns, rows):
+    """A pane's half-cells, from `tmux capture-pane -e -p -N`: a list of 2 * rows lists of `columns`
+    colours (None where the cell has the default colour). The colour state carries over lines."""
+    grid = [[None] * columns for _ in range(2 * rows)]
+    colours = Colours()
+    for r, line in enumerate(text.split("\n")[:rows]):
+        c = 0
+        pos = 0
+        while pos < len(line):
+            m = SGR.match(line, pos)
+            if m:
+                colours.apply(m.group(1))
+                pos = m.end()
+                continue
+            if c < columns:
+                grid[2 * r][c], grid[2 * r + 1][c] = halves(line[pos], colours)
+            c += 1
+            pos += 1
+    return grid
+
+
+def play_half_blocks(data, columns, rows):
+    """zize's half-block bytes played onto a grid of cells (cursor moves, clears, colours, "▀")."""
+    grid = [[None] * columns for _ in range(2 * rows)]
+    colours = Colours()
+    text = data.decode("utf-8", errors="replace")
+    row = col = 0
+    pos = 0
+    while pos < len(text):
+        if text[pos] == "\x1b":
+            m = CONTROL.match(text, pos)
+            if not m:
+                pos += 1
+                continue
+            params, final = m.groups()
+            if final == "m":
+                colours.apply(params)
+            elif final == "H":
+                fields = [int(f) if f else 1 for f in params.split(";")] if params else [1, 1]
+                row, col = fields[0] - 1, (fields[1] - 1 if len(fields) > 1 else 0)
+            elif final == "J" and params == "2":
+                grid = [[colours.bg] * columns for _ in range(2 * rows)]
+            pos = m.end()
+            continue
+        if 0 <= row < rows and 0 <= col < columns:
+            grid[2 * row][col], grid[2 * row + 1][col] = halves(text[pos], colours)
+        col += 1
+        pos += 1
+    return grid
+
+
+def letterbox_units(width, height, unit_width=1, unit_height=1):
+    """The 4:3 picture on a surface of width x height units of the given shape: (x, y, w, h)."""
+    across, down = 3 * unit_width, 4 * unit_height
+    if width * across <= height * down:
+        w, h = width, width * across // down
+    else:
+        w, h = height * down // across, height
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def page_at_centres(grid, box):
+    """The page read from the surface `grid` (rows of colours) at each page pixel's centre."""
+    x0, y0, w, h = box
+    columns = [x0 + (2 * px + 1) * w // (2 * PAGE_WIDTH) for px in range(PAGE_WIDTH)]
+    out = bytearray()
+    for py in range(PAGE_HEIGHT):
+        row = grid[y0 + (2 * py + 1) * h // (2 * PAGE_HEIGHT)]
+        out += bytes(255 if row[x] is None else row[x] for x in columns)
+    return bytes(out)
+
+
+def outside_faults(grid, box):
+    """Units outside the picture that are not black."""
+    x0, y0, w, h = box
+    return sum(1 for y, row in enumerate(grid) for x, v in enumerate(row)
+               if not (x0 <= x < x0 + w and y0 <= y < y0 + h) and v != 0)
+
+
+def reduction_faults(grid, box, page):
+    """Where a picture with fewer units than page pixels breaks the rule: each unit covers the block of
+    page pixels [u * 640 / w, (u + 1) * 640 / w) across (and the same down); it must show black when
+    nothing is drawn in its block and otherwise one of the colours drawn there, so no line vanishes."""
+    x0, y0, w, h = box
+
+    def block(u, units, size):
+        if units >= size:
+            first = (2 * u + 1) * size // (2 * units)
+            return range(first, first + 1)
+        return range(u * size // units, (u + 1) * size // units)
+
+    faults = []
+    for v in range(h):
+        rows = block(v, h, PAGE_HEIGHT)
+        for u in range(w):
+            drawn = {page[py * PAGE_WIDTH + px] for py in rows for px in block(u, w, PAGE_WIDTH)} - {0}
+            shown = grid[y0 + v][x0 + u]
+            if (shown not in drawn) if drawn else shown != 0:
+                faults.append(f"unit ({u}, {v}) shows {shown}, its block has {sorted(drawn) or 'nothing'} drawn")
+    return faults

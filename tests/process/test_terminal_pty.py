@@ -1,0 +1,177 @@
+"""The picture in a terminal that answers none of zize's questions (a bare pseudo-terminal): 16-colour
+half-blocks after the wait for answers, keys typed before and during the wait reach the program in
+order, and every way out gives back the normal screen, the cursor and the terminal's settings. Also
+how ZIZE_SCREEN is checked and named."""
+import fcntl
+import os
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import terminal_support as ts  # noqa: E402
+import xsession  # noqa: E402
+from robust_support import TerminalRun  # noqa: E402
+from zize_proc import BIN, FAILURE, TITLE, no_display_env, on_terminal  # noqa: E402
+
+QUESTIONS_END = b"\x1b[c"
+# xterm's terminfo: the alternate screen and the cursor.
+ENTER = b"\x1b[?1049h"
+LEAVE = b"\x1b[?1049l"
+SHOW_CURSOR = b"\x1b[?25h"
+HIDE_CURSOR = b"\x1b[?25l"
+COLUMNS, ROWS = 100, 30
+REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
+SIXEL_START = b"\x1bP9;1q"
+
+
+def terminal_env(screen="terminal"):
+    env = no_display_env(ZIZE_SCREEN=screen, TERM="xterm")
+    env.pop("COLORTERM", None)
+    return env
+
+
+def start(screen="terminal"):
+    run = TerminalRun(env=terminal_env(screen))
+    fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+    return run
+
+
+def given_back(output):
+    """Whether the output, after the last time it took the alternate screen, leaves it and shows the
+    cursor again."""
+    rest = output[output.rfind(ENTER):]
+    left = rest.find(LEAVE)
+    return left >= 0 and SHOW_CURSOR in rest[left:]
+
+
+class SilentTerminal(unittest.TestCase):
+    def test_no_answer_gives_16_colour_half_blocks_with_every_key_in_order(self):
+        with start() as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"x")
+            run.send(b"y+")  # with the title's last key, before the questions
+            self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
+            asked = time.monotonic()
+            run.send(b"+\x1bOP")  # while zize waits for answers
+            self.assertTrue(run.read_until(b"\xe2\x96\x80"), "no half-block written")
+            waited = time.monotonic() - asked
+            self.assertGreaterEqual(waited, 0.15, "the answers were not waited for")
+            run.read_for(1.0)
+            frames = run.output[run.output.find(QUESTIONS_END):]
+            self.assertNotIn(b"38;", frames, "colours beyond the 16")
+            grid = ts.play_half_blocks(frames, COLUMNS, ROWS)
+            box = ts.letterbox_units(COLUMNS, 2 * ROWS)
+            want = xsession.replay([43, 43, 0, 59])
+            self.assertEqual(ts.reduction_faults(grid, box, want)[:5], [])
+
+            # A smaller terminal: the picture is fitted to it and drawn whole again.
+            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", 20, 60, 0, 0))
+            before = len(run.output)
+            run.read_for(1.0)
+            redrawn = run.output[before:]
+            self.assertIn(REDRAW, redrawn, "no redraw after the resize")
+            grid = ts.play_half_blocks(redrawn[redrawn.rfind(REDRAW):], 60, 20)
+            self.assertEqual(ts.reduction_faults(grid, ts.letterbox_units(60, 40), want)[:5], [])
+            run.send(b"\x1b")
+            self.assertEqual(run.wait(), 0)
+            self.assertTrue(given_back(run.output), run.output[-80:])
+            self.assertTrue(run.settings_restored())
+
+
+@unittest.skipIf(xsession.missing_tools("sixel2png", "convert"), "sixel2png or ImageMagick is not installed")
+class SlowLink(unittest.TestCase):
+    def test_a_terminal_that_reads_slowly_gets_the_newest_frame_not_a_backlog(self):
+        import graphics_terminal_support as gts
+        with TerminalRun(env=terminal_env("terminal:sixel")) as run:
+            fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS))
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"xy")
+            self.assertTrue(run.read_until(b"\x1b\\", 10) and run.read_until(SIXEL_START))
+            run.read_for(0.5)
+            shown = len(run.output)
+            # 121 keys, each a refresh or more after the one before, while the terminal reads nothing:
+            # each would be a frame, and the pty holds only a few of them.
+            codes = [43, 45] * 60 + [43]
+            for code in codes:
+                run.send(bytes([code]))
+                time.sleep(0.02)
+            run.read_for(1.5)
+            later = run.output[shown:]
+            frames = later.count(SIXEL_START)
+            self.assertGreaterEqual(frames, 1)
+            self.assertLess(frames, 40, f"{frames} frames for {len(codes)} keys: they were queued up")
+            last = later[later.rfind(SIXEL_START):]
+            last = last[:last.find(b"\x1b\\") + 2]
+            png = subprocess.run(["sixel2png"], input=last, capture_output=True, check=True).stdout
+            grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in gts.rgb_rows_of_png(png)]
+            box = ts.letterbox_units(len(grid[0]), len(grid))
+            self.assertEqual(ts.reduction_faults(grid, box, xsession.replay(codes))[:5], [], "the last frame")
+            run.send(b"\x1b")
+            self.assertEqual(run.wait(), 0)
+
+
+class EveryWayOut(unittest.TestCase):
+    def in_graphics(self, run):
+        self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+        run.send(b"xy")
+        self.assertTrue(run.read_until(HIDE_CURSOR), run.output[-200:])
+        self.assertTrue(run.read_until(b"\xe2\x96\x80"), "no picture")
+
+    def test_esc_signals_and_crashes_give_back_the_normal_screen_cursor_and_settings(self):
+        ways = [("ESC", None, 0), ("SIGTERM", signal.SIGTERM, -signal.SIGTERM),
+                ("SIGINT", signal.SIGINT, -signal.SIGINT), ("SIGQUIT", signal.SIGQUIT, -signal.SIGQUIT),
+                ("SIGSEGV", signal.SIGSEGV, -signal.SIGSEGV), ("SIGABRT", signal.SIGABRT, -signal.SIGABRT)]
+        for name, sig, status in ways:
+            with self.subTest(way=name), start("terminal:16") as run:
+                self.in_graphics(run)
+                self.assertNotEqual(run.settings(), run.before)
+                if sig is None:
+                    run.send(b"\x1b")
+                else:
+                    run.proc.send_signal(sig)
+                self.assertEqual(run.wait(), status)
+                self.assertTrue(given_back(run.output), run.output[-80:])
+                self.assertTrue(run.settings_restored())
+
+    def test_the_terminal_going_away_ends_it(self):
+        with start("terminal:16") as run:
+            self.in_graphics(run)
+            run.hang_up()
+            self.assertEqual(run.wait_for_end(), -signal.SIGHUP)
+
+
+class Choosing(unittest.TestCase):
+    def test_an_unknown_value_is_one_line_naming_the_values_and_status_2_before_the_title(self):
+        for value in ("termnal", "terminal:", "terminal:sixels", "WINDOW"):
+            with self.subTest(value=value):
+                done = subprocess.run([BIN], input=b"ab", capture_output=True, timeout=10,
+                                      env=no_display_env(ZIZE_SCREEN=value))
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, b"")
+                self.assertRegex(done.stderr, rb"^zize: ZIZE_SCREEN=[^\n]* window, terminal, terminal:kitty, "
+                                              rb"terminal:sixel, terminal:truecolor, terminal:256, terminal:16\n$")
+
+    def test_no_display_names_the_terminal_screen_only_when_none_was_chosen(self):
+        for env, says in ((no_display_env(), True), (no_display_env(ZIZE_SCREEN="window"), False)):
+            with self.subTest(ZIZE_SCREEN=env.get("ZIZE_SCREEN")):
+                done = subprocess.run([BIN], input=b"ab", capture_output=True, timeout=10, env=env)
+                self.assertEqual(done.returncode, 255)
+                self.assertEqual(done.stdout, TITLE + FAILURE)
+                self.assertRegex(done.stderr, rb"^zize: no graphics window: [^\n]+\n$")
+                self.assertEqual(b"ZIZE_SCREEN=terminal" in done.stderr, says, done.stderr)
+
+    def test_the_terminal_screen_needs_a_terminal_to_write_to(self):
+        done = subprocess.run([BIN], input=b"ab", capture_output=True, timeout=10,
+                              env=no_display_env(ZIZE_SCREEN="terminal"))
+        self.assertEqual(done.returncode, 255)
+        self.assertEqual(done.stdout, TITLE + FAILURE)
+        self.assertRegex(done.stderr, rb"^zize: no graphics window: standard output is no terminal[^\n]*\n$")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,52 @@
+"""The picture in xterm as a VT340 with 256 colour registers under Xvfb: the terminal's answers choose
+sixel, the window shows every page pixel at its centre (sixel gives colours in whole percents, so
+within 2 of each channel), libsixel's sixel2png decodes the bytes zize wrote to the same page, and when
+zize ends the terminal is given back with its settings and no image left."""
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import graphics_terminal_support as gts  # noqa: E402
+import terminal_support as ts  # noqa: E402
+import xsession  # noqa: E402
+
+XTERM = ["xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bg", gts.BACKGROUND_HEX,
+         "-fg", "white", "-bw", "0", "-geometry", "120x46", "-e"]
+SIXEL = re.compile(rb"\x1bP9;1q.*?\x1b\\", re.S)
+
+
+@unittest.skipIf(xsession.missing_tools("Xvfb", "xterm", "xdotool", "xwd", "sixel2png", "convert", "script"),
+                 "Xvfb, xterm, xdotool, xwd, sixel2png, ImageMagick or script is not installed")
+class SixelInXterm(xsession.XvfbTestCase):
+    def test_xterm_as_a_vt340_gets_sixel_showing_every_page_pixel(self):
+        term = gts.GraphicalTerminal(self.x, XTERM)
+        self.addCleanup(term.close)
+        self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
+        term.keys("x", "y")
+        self.assertEqual(gts.wait_for_picture(term, xsession.replay([]), 2), [], "home view")
+        term.keys("plus", "F1")
+        want = xsession.replay([43, 0, 59])
+        self.assertEqual(gts.wait_for_picture(term, want, 2), [], "zoomed, with the help box")
+
+        # The last image written, decoded by libsixel.
+        images = SIXEL.findall(term.read("log", "rb"))
+        self.assertTrue(images, "no sixel image was written")
+        png = subprocess.run(["sixel2png"], input=images[-1], capture_output=True, check=True).stdout
+        rows = gts.rgb_rows_of_png(png)
+        grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in rows]
+        self.assertEqual(gts.picture_faults(grid, want), [], "as sixel2png decodes it")
+
+        term.keys("Escape")
+        self.assertEqual(term.status(), 0)
+        self.assertEqual(term.read("after"), term.read("before"), "the terminal's settings")
+        gts.settle()
+        _, _, rows = self.x.capture(term.window)
+        black = sum(1 for row in rows for rgb in row if rgb == (0, 0, 0))
+        self.assertEqual(black, 0, "pixels of the picture left on the normal screen")
+
+
+if __name__ == "__main__":
+    unittest.main()

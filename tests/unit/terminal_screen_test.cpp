@@ -1,0 +1,123 @@
+// The terminal screen's parts that need no terminal: reading its answers, fitting the picture to a
+// surface, and the half-blocks sending only what changed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/detect.h"
+#include "terminal/encoders.h"
+#include "terminal/fit.h"
+
+namespace {
+
+using platform::Encoding;
+
+TEST(TerminalAnswers, ChooseTheEncoding) {
+    const std::string vt340 = "\x1b[?63;1;2;3;4;6;9;15;22c";
+    const std::string plain = "\x1b[?1;2c";
+    const std::string kitty_ok = "\x1b_Gi=31;OK\x1b\\";
+    const std::string kitty_error = "\x1b_Gi=31;ENOENT:no\x1b\\";
+    const struct {
+        std::vector<std::string> replies;
+        const char* colorterm;
+        int colours;
+        Encoding chosen;
+    } cases[] = {
+        {{kitty_ok, plain}, nullptr, 256, Encoding::kitty},
+        {{kitty_error, vt340}, nullptr, 8, Encoding::sixel},
+        {{plain}, "truecolor", 8, Encoding::truecolor},
+        {{plain}, "24bit", 8, Encoding::truecolor},
+        {{plain}, nullptr, 256, Encoding::colours256},
+        {{plain}, "", 8, Encoding::colours16},
+        // The class number 4 is no feature: "?4;..." lists none.
+        {{"\x1b[?4;6c"}, nullptr, 8, Encoding::colours16},
+        {{}, "truecolor", 256, Encoding::colours16},
+    };
+    for (const auto& c : cases) {
+        const platform::TerminalAnswers answers = platform::read_answers(c.replies);
+        EXPECT_EQ(platform::choose_encoding(answers, c.colorterm, c.colours), c.chosen)
+            << (c.replies.empty() ? "no answer" : c.replies[0]);
+    }
+    const platform::TerminalAnswers sizes = platform::read_answers({"\x1b[4;520;600t", "\x1b[6;13;6t"});
+    EXPECT_EQ(sizes.window_width, 600);
+    EXPECT_EQ(sizes.window_height, 520);
+    EXPECT_EQ(sizes.cell_width, 6);
+    EXPECT_EQ(sizes.cell_height, 13);
+    EXPECT_FALSE(platform::answers_complete({kitty_ok}));
+    EXPECT_TRUE(platform::answers_complete({kitty_ok, plain}));
+}
+
+TEST(TerminalFit, FourToThreeCentredWithUnitsOfAnyShape) {
+    const struct {
+        int width, height, unit_width, unit_height;
+        platform::Placement picture;
+    } cases[] = {
+        {640, 480, 1, 1, {0, 0, 640, 480}},
+        {80, 48, 1, 1, {8, 0, 64, 48}},
+        {160, 100, 1, 1, {13, 0, 133, 100}},
+        {100, 100, 1, 1, {0, 12, 100, 75}},
+        // Half-cells of a 6 x 13 cell: 12 : 13 in shape.
+        {100, 60, 12, 13, {7, 0, 86, 60}},
+    };
+    for (const auto& c : cases) {
+        const platform::Fit fit = platform::plan_fit(c.width, c.height, c.unit_width, c.unit_height);
+        EXPECT_EQ(fit.picture.x, c.picture.x);
+        EXPECT_EQ(fit.picture.y, c.picture.y);
+        EXPECT_EQ(fit.picture.width, c.picture.width);
+        EXPECT_EQ(fit.picture.height, c.picture.height);
+    }
+}
+
+// A one-pixel line on a black page survives any reduction, in its own colour.
+TEST(TerminalFit, NoLineVanishesWhenReduced) {
+    platform::Page page;
+    for (int x = 0; x < platform::kPageWidth; ++x)
+        page.set(x, 101, 14);
+    for (int y = 0; y < platform::kPageHeight; ++y)
+        page.set(333, y, 9);
+    for (const int width : {40, 64, 133, 639}) {
+        const platform::Fit fit = platform::plan_fit(width, width * 3 / 4, 1, 1);
+        std::vector<std::uint8_t> surface;
+        platform::draw_fit(page, fit, surface);
+        int yellow = 0;
+        int blue = 0;
+        for (const std::uint8_t c : surface) {
+            yellow += c == 14;
+            blue += c == 9;
+        }
+        EXPECT_GE(yellow, fit.picture.width - 1) << width;
+        EXPECT_GE(blue, fit.picture.height - 1) << width;
+    }
+}
+
+TEST(HalfBlocks, SendOnlyTheCellsThatChanged) {
+    platform::HalfBlocks blocks(Encoding::colours16, true);
+    std::vector<std::uint8_t> surface(10 * 4, 0);
+    std::string first;
+    blocks.encode(surface, 10, 2, first);
+    EXPECT_EQ(first, "\x1b[40m\x1b[2J") << "a black screen is a cleared one";
+    std::string same;
+    blocks.encode(surface, 10, 2, same);
+    EXPECT_EQ(same, "");
+    surface[2 * 10 + 7] = 4;  // the upper half of cell (row 1, column 7) red
+    surface[2 * 10 + 8] = 12; // cell (1, 8) light red, both halves
+    surface[3 * 10 + 8] = 12;
+    std::string changed;
+    blocks.encode(surface, 10, 2, changed);
+    EXPECT_EQ(changed, "\x1b[2;8H\x1b[31m\x1b[40m\xE2\x96\x80\x1b[101m ");
+    blocks.forget();
+    std::string again;
+    blocks.encode(surface, 10, 2, again);
+    EXPECT_EQ(again, "\x1b[40m\x1b[2J\x1b[2;8H\x1b[31m\xE2\x96\x80\x1b[101m ");
+
+    // Where erasing does not fill with the background colour, every cell is sent.
+    platform::HalfBlocks plain(Encoding::colours16, false);
+    std::string whole;
+    plain.encode(surface, 10, 2, whole);
+    EXPECT_EQ(whole.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(whole, "\x1b[1;1H\x1b[40m" + std::string(10, ' ') + "\x1b[2;1H" + std::string(7, ' ') +
+                         "\x1b[31m\xE2\x96\x80\x1b[101m \x1b[40m ");
+}
+
+} // namespace
