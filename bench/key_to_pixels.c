@@ -59,8 +59,8 @@ static int row_make(Display* display, Window window, Row* row) {
     failed = 0;
     if (!XGetWindowAttributes(display, window, &attributes) || failed) return 0;
     row->width = attributes.width;
-    row->image = XShmCreateImage(display, attributes.visual, (unsigned)attributes.depth, ZPixmap, NULL, &row->shm,
-                                 (unsigned)attributes.width, 1);
+    row->image = XShmCreateImage(display, attributes.visual, (unsigned)attributes.depth, ZPixmap, NULL,
+                                 &row->shm, (unsigned)attributes.width, 1);
     if (row->image == NULL) return 0;
     row->shm.shmid = shmget(IPC_PRIVATE, (size_t)row->image->bytes_per_line, IPC_CREAT | 0600);
     row->shm.shmaddr = row->image->data = shmat(row->shm.shmid, NULL, 0);
@@ -134,7 +134,8 @@ static int keys(Display* display, Window window, int y, int count, char** names,
         XFlush(display);
         double changed = -1;
         while (now() - pressed < 2.0) {
-            if (row_read(display, window, &row, y) && memcmp(before, row.image->data, (size_t)row.image->bytes_per_line)) {
+            if (row_read(display, window, &row, y) &&
+                memcmp(before, row.image->data, (size_t)row.image->bytes_per_line)) {
                 changed = now();
                 break;
             }
@@ -156,7 +157,8 @@ int main(int argc, char* argv[]) {
     XSetErrorHandler(note_error);
     if (argc == 4 && strcmp(argv[1], "first-frame") == 0) return first_frame(display, argv[2], atoi(argv[3]));
     if (argc >= 6 && strcmp(argv[1], "keys") == 0)
-        return keys(display, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]), argv + 5, argc - 5);
+        return keys(display, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]), argv + 5,
+                    argc - 5);
     fprintf(stderr, "usage: key_to_pixels first-frame NAME ROW | keys WINDOW ROW COUNT KEYSYM...\n");
     return 2;
 }

@@ -147,9 +147,11 @@ def watched_rows(size):
     first, zoomed = xsession.replay([]), xsession.replay([43])
     width = xsession.PAGE_WIDTH
 
+    def differs(page, other, n):
+        return page[n] != 0 if other is None else page[n] != other[n]
+
     def rows(page, other=None):
-        return [sum(1 for x in range(width) if (page[y * width + x] != 0 if other is None else
-                                                 page[y * width + x] != other[y * width + x]))
+        return [sum(1 for x in range(width) if differs(page, other, y * width + x))
                 for y in range(xsession.PAGE_HEIGHT)]
 
     lit, changed = rows(first), rows(first, zoomed)
@@ -272,7 +274,8 @@ def compare(args, directory):
                   f"first frame {statistics.median(a[0]) / statistics.median(b[0]):.2f}, "
                   f"memory {statistics.median(a[2]) / statistics.median(b[2]):.2f}, "
                   f"whole run {statistics.median(a[4]) / statistics.median(b[4]):.2f}")
-    print(f"\nbinary: {os.path.getsize(args.bin) / 1024:.0f} KB; minimal: {os.path.getsize(args.minimal) / 1024:.0f} KB")
+    print(f"\nbinary: {os.path.getsize(args.bin) / 1024:.0f} KB; "
+          f"minimal: {os.path.getsize(args.minimal) / 1024:.0f} KB")
 
 
 def main():

@@ -28,6 +28,13 @@ cmake --build build/sanitize -j"$jobs"
 echo "== fuzzers ($SECONDS s in)"
 scripts/fuzz.sh
 
+# The threads of the program itself under ThreadSanitizer: the reader thread and the window.
+echo "== thread sanitizer build, the program and its threads test ($SECONDS s in)"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_TESTS=ON -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \
+      -DZIZE_SANITIZE=thread >/dev/null
+cmake --build build/tsan -j"$jobs" --target zize zize_replay
+(cd build/tsan && ctest --output-on-failure -R '^process\.test_fault_threads$')
+
 echo "== benchmarks, one brief run, times not judged ($SECONDS s in)"
 build/release/bench/zize_bench --benchmark_min_time=0.01
 

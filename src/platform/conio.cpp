@@ -1,7 +1,9 @@
 // The keyboard calls: codes come from one queue, fed by the terminal's reader and by the screen.
 #include "conio.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 
 #include "core/key_queue.h"
@@ -12,6 +14,12 @@ namespace {
 
 // How long kbhit waits for a key before it answers that none is waiting.
 constexpr int kKbhitWaitMs = 50;
+// While codes are waiting, how often the screen is looked at all the same, so that closing it is
+// seen while a flood of keys typed ahead is still being handled.
+constexpr auto kScreenLookInterval = std::chrono::milliseconds(10);
+constexpr std::uint8_t kEscape = 27;
+
+std::chrono::steady_clock::time_point last_look;
 
 // The program's first console call checks which screen it is to use, before anything is shown.
 void start_console() {
@@ -25,21 +33,39 @@ void start_reader() {
     platform::start_terminal_reader(platform::key_queue());
 }
 
+// ESC from the screen (closing it, or the key typed into it) ends the program, so it goes before
+// the codes still waiting, each of which would cost a redraw first; the others keep their order.
+void take_screen_codes(std::vector<std::uint8_t>& codes) {
+    platform::KeyQueue& queue = platform::key_queue();
+    const auto escape = std::find(codes.begin(), codes.end(), kEscape);
+    if (escape != codes.end()) {
+        codes.erase(escape);
+        queue.push_first(kEscape);
+    }
+    queue.push(codes);
+}
+
+// Takes what happened on the screen without waiting.
+void look_at_screen(platform::Screen& screen) {
+    std::vector<std::uint8_t> codes;
+    screen.wait(0, codes);
+    take_screen_codes(codes);
+    last_look = std::chrono::steady_clock::now();
+}
+
 // Waits until a code is queued or, with a time-out, until it runs out. Returns whether one is
 // (or the terminal's input has ended).
 bool wait_for_key(int timeout_ms) {
     platform::KeyQueue& queue = platform::key_queue();
     platform::Screen* screen = platform::open_screen_now();
     if (screen == nullptr) return platform::console_wait(queue, timeout_ms);
-    std::vector<std::uint8_t> codes;
-    screen->wait(0, codes);
-    queue.push(codes);
+    look_at_screen(*screen);
     if (!queue.empty()) return true;
     // Nothing is queued, so the program is about to wait: the visual page goes on screen now.
     screen->refresh(true);
-    codes.clear();
+    std::vector<std::uint8_t> codes;
     screen->wait(timeout_ms, codes);
-    queue.push(codes);
+    take_screen_codes(codes);
     return !queue.empty() || (queue.input_ended() && !screen->has_keyboard());
 }
 
@@ -49,6 +75,9 @@ int getch() {
     start_reader();
     platform::KeyQueue& queue = platform::key_queue();
     for (;;) {
+        platform::Screen* busy = platform::open_screen_now();
+        if (busy != nullptr && std::chrono::steady_clock::now() - last_look >= kScreenLookInterval)
+            look_at_screen(*busy);
         if (const auto code = queue.pop()) return *code;
         // Nothing left to read and no screen to type into: ESC, so the program ends.
         const platform::Screen* screen = platform::open_screen_now();

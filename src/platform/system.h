@@ -14,8 +14,17 @@ class KeyQueue;
 
 // Makes standard output unbuffered and, when standard input is a terminal, turns off its echo and
 // line editing. The settings found are put back at exit, on a fatal signal and on suspension.
+// Signals the parent ignores stay ignored. Opens the standard descriptors first (below).
 // Safe to call more than once.
 void console_start();
+
+// Opens /dev/null on each of standard input, output and error that is closed, so that no
+// connection or file opened later takes its number and receives what is meant for it.
+void open_standard_descriptors();
+
+// Puts the terminal's settings back at once; safe in a signal handler, for a way out that
+// bypasses exit.
+void console_restore_now();
 
 // In graphics mode Ctrl-C is an ordinary key code (3); in text mode it is the terminal's break key.
 void console_break_key(bool enabled);

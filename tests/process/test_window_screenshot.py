@@ -1,7 +1,8 @@
 """Print Screen: the visual page saved as zize-NNN.png in the current directory, equal pixel for pixel
 to what the window shows, with the 4:3 pixel shape recorded; the first free number, no file ever
 replaced, no key code for the program; a directory that cannot be written gives one line on
-standard error and changes nothing else."""
+standard error and changes nothing else. The window's title says for two seconds what became of it;
+Shift+Print Screen saves the picture at 1280 x 960 in square pixels."""
 import os
 import shutil
 import struct
@@ -130,6 +131,40 @@ class PrintScreen(unittest.TestCase):
         # holds fewer pixels down than across, by that ratio.
         self.assertEqual(Fraction(across, down), Fraction(3, 350) / Fraction(4, 640), f"{what}: pixel shape")
 
+    def title_says(self, window, want):
+        """Waits until the window's title is `want` (a str, or a function of the title); the last title read."""
+        seen = []
+
+        def says():
+            seen.append(self.x.window_title(window))
+            return want(seen[-1]) if callable(want) else seen[-1] == want
+        wait_until(says, WAIT)
+        return seen[-1]
+
+    def test_the_title_says_what_was_saved_and_shift_saves_it_for_sharing(self):
+        run, window = self.start(self.dir)
+        self.x.type_keys(window, "Print")
+        self.wait_for_file("zize-001.png")
+        self.assertEqual(self.title_says(window, "Zize \u2014 saved zize-001.png"), "Zize \u2014 saved zize-001.png")
+        said = time.monotonic()
+        self.assertEqual(self.title_says(window, "Zize"), "Zize", "the title is the program's own again")
+        self.assertGreater(time.monotonic() - said, 1.5, "the title said what was saved for two seconds")
+
+        self.x.type_keys(window, "shift+Print")
+        width, height, pixels, physical = decode(self.wait_for_file("zize-002.png"))
+        self.assertEqual((width, height), (1280, 960))
+        self.assertEqual(physical, (1, 1, 0), "square pixels")
+        colours = page_colours(xsession.replay([]))
+        want = [colours[(2 * y + 1) * PAGE_HEIGHT // 1920 * PAGE_WIDTH + x // 2]
+                for y in range(960) for x in range(1280)]
+        differ = [n for n in range(len(want)) if pixels[n] != want[n]]
+        self.assertFalse(differ, f"{len(differ)} pixels differ from the page enlarged, the first at "
+                                 f"{(differ[0] % 1280, differ[0] // 1280) if differ else None}")
+        self.assertEqual(self.title_says(window, "Zize \u2014 saved zize-002.png"), "Zize \u2014 saved zize-002.png")
+        assert_shows(self, self.x, window, [], what="Shift+Print Screen is no key code either")
+        self.x.type_keys(window, "Escape")
+        self.assertEqual(run.wait(), 0)
+
     def test_each_press_saves_the_page_under_the_first_free_number(self):
         for name in ("zize-001.png", "zize-003.png"):
             with open(os.path.join(self.dir, name), "wb") as f:
@@ -161,6 +196,9 @@ class PrintScreen(unittest.TestCase):
         self.assertRegex(line, rb"^zize: [^\r\n]*zize-001\.png[^\r\n]*" + reason + rb"[^\r\n]*\r\n$",
                          "one line on standard error")
         self.assertEqual(sorted(os.listdir(directory)), before, "no file is left behind")
+        title = self.title_says(window, lambda t: reason.decode() in t)
+        self.assertRegex(title, "^Zize \u2014 cannot save the screen as [^ ]*zize-001.png: " + reason.decode(),
+                         "the title says why nothing was saved")
         assert_shows(self, self.x, window, F1, what="the help box stays: no key code")
         self.x.type_keys(window, "Escape")
         self.assertEqual(run.wait(), 0, "the program went on and ended as usual")

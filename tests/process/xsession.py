@@ -193,6 +193,13 @@ class Xvfb:
         """Whether no window titled `name` is left (waiting up to `seconds`)."""
         return wait_until(lambda: not self.xdotool("search", "--name", f"^{name}$", check=False), seconds) is not None
 
+    def window_title(self, window):
+        """The window's title as the window manager reads it (_NET_WM_NAME, in UTF-8)."""
+        done = subprocess.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"], capture_output=True,
+                              env={**self.env(), "LC_ALL": "C.UTF-8"}, timeout=60)
+        line = done.stdout.decode("utf-8", "replace").strip()
+        return line.partition(" = ")[2][1:-1] if " = " in line else ""
+
     def window_exists(self, window):
         return self.run("xwininfo", "-id", window).returncode == 0
 

@@ -19,6 +19,12 @@ void KeyQueue::push(const std::vector<std::uint8_t>& codes) {
     wake(hold);
 }
 
+void KeyQueue::push_first(std::uint8_t code) {
+    std::unique_lock<std::mutex> hold(lock_);
+    codes_.push_front(code);
+    wake(hold);
+}
+
 void KeyQueue::end_input() {
     std::unique_lock<std::mutex> hold(lock_);
     ended_ = true;

@@ -17,6 +17,9 @@ class KeyQueue {
   public:
     // Adds codes at the end. From any thread.
     void push(const std::vector<std::uint8_t>& codes);
+    // Puts a code before every code waiting: for the one that ends the program, which must not
+    // wait behind keys typed ahead.
+    void push_first(std::uint8_t code);
     // The terminal has nothing more to give.
     void end_input();
     // For the reader: waits while the queue holds `limit` codes or more, so that a flood of

@@ -69,7 +69,8 @@ std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int heig
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (shape == Shape::page) png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
+    if (shape == Shape::page)
+        png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
     if (shape == Shape::square) png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -88,7 +89,8 @@ std::vector<std::uint8_t> encode_png(const Page& page, int width, int height) {
     for (int y = 0; y < height; ++y) {
         const auto py = static_cast<int>((2L * y + 1) * kPageHeight / (2L * height));
         for (int x = 0; x < width; ++x)
-            enlarged[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+            enlarged[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)] =
                 page.get(static_cast<int>((2L * x + 1) * kPageWidth / (2L * width)), py);
     }
     const bool four_by_three = width * kScreenAspectY == height * kScreenAspectX;

@@ -1,15 +1,21 @@
 // The terminal the program was started in: its settings while the program runs, and their
 // restoration on every way out.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
-#include <termios.h>
-#include <unistd.h>
+#include <vector>
 
+#include "posix/terminfo.h"
 #include "system.h"
 
 namespace platform {
@@ -30,6 +36,8 @@ struct GraphicsBytes {
 GraphicsBytes enter_graphics;
 GraphicsBytes leave_graphics;
 void (*volatile graphics_resumed)() = nullptr;
+// Set when the program is continued after a stop.
+volatile std::sig_atomic_t continued = 0;
 
 void write_graphics(const GraphicsBytes& what) {
     std::size_t done = 0;
@@ -52,6 +60,34 @@ void apply_raw() {
     if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
+// Back from a stop, or from one the kernel discarded: the program's settings, and the picture in
+// the terminal where there is one.
+void resume() {
+    apply_raw();
+    write_graphics(enter_graphics);
+    if (auto* resumed = graphics_resumed) resumed();
+}
+
+bool ignored_by_parent(int sig) {
+    struct sigaction now {};
+    return sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+void set_handler(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
+void unblock(int sig) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 // Puts the terminal back, then lets the signal do what it would have done.
 void on_fatal_signal(int sig) {
     restore_terminal();
@@ -59,17 +95,26 @@ void on_fatal_signal(int sig) {
     std::raise(sig);
 }
 
+// The stop is taken here, in the handler, so that the program knows when it runs again: after
+// being continued, or at once when the kernel discards the stop because no shell of the session
+// could continue it (the program is the terminal's own, as under `xterm -e`).
 void on_stop(int) {
+    const int saved_errno = errno;
     restore_terminal();
     std::signal(SIGTSTP, SIG_DFL);
+    continued = 0;
+    unblock(SIGTSTP);
     std::raise(SIGTSTP);
+    set_handler(SIGTSTP, on_stop);
+    if (!continued) resume();
+    errno = saved_errno;
 }
 
 void on_continue(int) {
-    std::signal(SIGTSTP, on_stop);
-    apply_raw();
-    write_graphics(enter_graphics);
-    if (auto* resumed = graphics_resumed) resumed();
+    const int saved_errno = errno;
+    continued = 1;
+    resume();
+    errno = saved_errno;
 }
 
 void set_graphics_bytes(GraphicsBytes& what, std::string_view bytes) {
@@ -79,14 +124,45 @@ void set_graphics_bytes(GraphicsBytes& what, std::string_view bytes) {
     what.length = static_cast<std::sig_atomic_t>(length);
 }
 
+// Every signal whose default action ends the process, but SIGPIPE and SIGXFSZ: a closed output or
+// a file grown past its size limit is a write that fails, which the program reports and survives.
+std::vector<int> deadly_signals() {
+    std::vector<int> list{SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                          SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU,
+                          SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+#ifdef SIGSTKFLT
+    list.push_back(SIGSTKFLT);
+#endif
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        list.push_back(sig);
+    return list;
+}
+
+// A signal the parent chose to ignore (as nohup does) stays ignored.
+void handle_unless_ignored(int sig, void (*handler)(int)) {
+    if (!ignored_by_parent(sig)) set_handler(sig, handler);
+}
+
 } // namespace
+
+void open_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one, as those below it are open.
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened != fd && opened >= 0) close(opened);
+    }
+}
 
 void console_start() {
     if (started) return;
     started = true;
+    open_standard_descriptors();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     // A closed output is not a reason to die: writes to it fail and the program goes on.
     std::signal(SIGPIPE, SIG_IGN);
+    // Nor is a file-size limit: the file that would pass it is not written, with a message.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
     have_terminal = true;
     raw = saved;
@@ -95,11 +171,15 @@ void console_start() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     std::atexit(restore_terminal);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        std::signal(sig, on_fatal_signal);
-    std::signal(SIGTSTP, on_stop);
-    std::signal(SIGCONT, on_continue);
+    for (int sig : deadly_signals())
+        handle_unless_ignored(sig, on_fatal_signal);
+    handle_unless_ignored(SIGTSTP, on_stop);
+    set_handler(SIGCONT, on_continue);
     apply_raw();
+}
+
+void console_restore_now() {
+    restore_terminal();
 }
 
 void console_break_key(bool enabled) {
@@ -119,7 +199,12 @@ void console_graphics_mode(std::string_view enter, std::string_view leave, void 
 }
 
 const char* console_clear_sequence() {
-    return isatty(STDOUT_FILENO) ? "\x1b[H\x1b[2J" : "";
+    if (!isatty(STDOUT_FILENO)) return "";
+    // Where the terminal has an entry, it says how it clears, or that it cannot; where it has
+    // none, the sequence every ANSI terminal takes.
+    static const std::string sequence =
+        terminfo_entry_found() ? terminfo_string("clear") : std::string("\x1b[H\x1b[2J");
+    return sequence.c_str();
 }
 
 } // namespace platform

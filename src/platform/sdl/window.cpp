@@ -11,6 +11,7 @@
 #include "core/palette.h"
 #include "core/png_image.h"
 #include "system.h"
+#include "x11_server.h"
 
 namespace platform {
 
@@ -27,6 +28,23 @@ int display_connection(SDL_Window* window) {
     (void)window;
 #endif
     return -1;
+}
+
+// Sets the window's title at once. On X11 the title window managers show, _NET_WM_NAME in UTF-8,
+// is set here too, as SDL leaves it as it was first; and the requests are sent now, as a program
+// that then waits on the connection would not send them until something else did.
+void set_title(SDL_Window* window, const char* title) {
+    SDL_SetWindowTitle(window, title);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+    XFlush(display);
+#endif
 }
 
 bool env_set(const char* name) {
@@ -91,9 +109,37 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     return create_software_renderer(window);
 }
 
+// How long an X server is given to answer a new connection before the window is given up.
+constexpr int kServerAnswerMs = 5000;
+
+// SDL opens the window on X when DISPLAY alone names a display, or when the user chose X.
+bool opens_on_x11(bool driver_chosen) {
+    if (!driver_chosen) return !env_set("WAYLAND_DISPLAY");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    return std::strcmp(chosen, "x11") == 0;
+}
+
+// The window's largest size: the whole desktop, all its displays together, so that a window
+// spread over them all still fits; and at least the size at which each page pixel is shown by the
+// largest whole factor of the scaling plan. Without a limit, a window made as large as the X
+// server allows costs gigabytes of picture, or more than the renderer can hold.
+Size largest_window_size() {
+    Size size{kPageWidth * kMaxScaleFactor, 480 * kMaxScaleFactor};
+    SDL_Rect desktop{0, 0, 0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_UnionRect(&desktop, &bounds, &desktop);
+    }
+    size.width = std::max(size.width, desktop.w);
+    size.height = std::max(size.height, desktop.h);
+    return size;
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& reason) {
+    // The X connection must take no number of standard input, output or error.
+    open_standard_descriptors();
     // The program handles its own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -106,6 +152,11 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     // With only an X display named, an X server that refuses is the whole answer: SDL would go on
     // to probe Wayland, whose library complains on standard error.
     if (!driver_chosen && !env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Watched from before SDL connects, which would wait for ever on a server that never answers,
+    // for as long as the window is open.
+    std::unique_ptr<X11ServerWatch> watch;
+    if (opens_on_x11(driver_chosen)) watch = std::make_unique<X11ServerWatch>(kServerAnswerMs);
+    if (watch && !watch->answered(reason)) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return nullptr;
@@ -128,8 +179,11 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 640, 480);
+    const Size largest = largest_window_size();
+    SDL_SetWindowMaximumSize(window, largest.width, largest.height);
     std::unique_ptr<Window> opened(new Window(device, window, renderer));
     if (opened->connection_ < 0) opened->wake_event_type_ = SDL_RegisterEvents(1);
+    opened->server_watch_ = std::move(watch);
     SDL_StartTextInput();
     return opened;
 }
@@ -295,7 +349,7 @@ void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     while (SDL_PollEvent(&event))
         handle(event, codes);
     if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
-        SDL_SetWindowTitle(window_, kTitle);
+        set_title(window_, kTitle);
         title_reset_ms_ = 0;
     }
 }
@@ -320,8 +374,8 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
     case SDL_QUIT: codes.push_back(27); break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: keep_within_largest_size(); [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: exposed_ = true; break;
         default: break;
         }
@@ -335,6 +389,17 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
         break;
     default: break;
     }
+}
+
+// A window manager keeps the window within its largest size; without one, whatever resizes the
+// window is answered by taking it back within it.
+void Window::keep_within_largest_size() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const Size largest = largest_window_size();
+    if (width > largest.width || height > largest.height)
+        SDL_SetWindowSize(window_, std::min(width, largest.width), std::min(height, largest.height));
 }
 
 bool Window::window_key(const SDL_KeyboardEvent& key) {
@@ -366,7 +431,7 @@ void Window::save_screen(bool shared) {
     if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
     const std::string said =
         std::string(kTitle) + " \u2014 " + (saved.ok() ? "saved " + saved.name : saved.error);
-    SDL_SetWindowTitle(window_, said.c_str());
+    set_title(window_, said.c_str());
     title_reset_ms_ = SDL_GetTicks64() + kTitleSayMs;
 }
 

@@ -13,6 +13,7 @@
 #include "posix/wake_pipe.h"
 #include "screen.h"
 #include "window_keys.h"
+#include "x11_server.h"
 
 namespace platform {
 
@@ -47,6 +48,7 @@ class Window final : public Screen {
     Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     bool window_key(const SDL_KeyboardEvent& key);
+    void keep_within_largest_size();
     void toggle_fullscreen();
     void save_screen(bool shared);
     // The time left of timeout_ms (-1: for ever) before the title is due to say "Zize" again.
@@ -92,6 +94,9 @@ class Window final : public Screen {
     WakePipe wake_pipe_;
     // Elsewhere SDL waits, and a wake is an event of this type.
     Uint32 wake_event_type_ = 0;
+    // On X11, the server seen through a connection of its own: a crash once it has gone is the
+    // end of a lost server.
+    std::unique_ptr<X11ServerWatch> server_watch_;
 };
 
 } // namespace platform
