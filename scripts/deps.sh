@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: "build" for building and running the viewer,
-# "package" for making its Debian package as well, "test" for the whole test suite.
+# "package" for making its Debian package as well, "test" for the whole test suite, "web" for
+# building the web page (scripts/web.sh).
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
@@ -24,6 +25,17 @@ fi
 if [ "${1:-build}" = test ] || [ "${1:-build}" = package ]; then
     packages+=(dpkg-dev file lintian appstream desktop-file-utils man-db console-setup-linux)
 fi
+# --- web page (scripts/web.sh) and its tests in a real browser ---
+if [ "${1:-build}" = web ] || [ "${1:-build}" = test ]; then
+    packages+=(emscripten python3)
+fi
+if [ "${1:-build}" = test ]; then
+    packages+=(chromium)
+    # Node and npm from Debian, unless the machine has a node of its own (whose package may ship npm).
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+fi
+# --- end of the web block ---
 
 missing=()
 for p in "${packages[@]}"; do

@@ -83,6 +83,10 @@ cp -l "$debs"/*.deb "$root/var/cache/apt/archives/" 2>/dev/null ||
     cp "$debs"/*.deb "$root/var/cache/apt/archives/" 2>/dev/null
 git clone -q "$top" "$root/root/project" || cannot "git clone of $top failed"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
+# The certificate authorities this machine trusts, so that the chroot reaches a registry over TLS
+# (npm's, for the web page's tests) as the machine does; kept if the bundle is made again there.
+cp /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl/certs/ca-certificates.crt" 2>/dev/null
+cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/" 2>/dev/null
 # /dev is this machine's, its submounts the chroot's own (private, so that none reaches the machine's /dev).
 if ! { mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys" && mount --bind /dev "$root/dev" &&
         mount --make-private "$root/dev" && mount --bind /dev/pts "$root/dev/pts" &&

@@ -6,7 +6,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 status=0
 
-mapfile -t sources < <(find src tests bench fuzz tools -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+# The web tests' Node packages (tests/web/node_modules) are not the project's code.
+mapfile -t sources < <(find src tests bench fuzz tools -path '*/node_modules' -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | sort)
 clang-format --dry-run --Werror "${sources[@]}" || { echo "lint: clang-format: run clang-format -i on the files named"; status=1; }
 
 mapfile -t scripts < <(find scripts .ci -type f | sort)

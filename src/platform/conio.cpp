@@ -58,7 +58,7 @@ void look_at_screen(platform::Screen& screen) {
 bool wait_for_key(int timeout_ms) {
     platform::KeyQueue& queue = platform::key_queue();
     platform::Screen* screen = platform::open_screen_now();
-    if (screen == nullptr) return queue.wait(timeout_ms);
+    if (screen == nullptr) return platform::console_wait(queue, timeout_ms);
     look_at_screen(*screen);
     if (!queue.empty()) return true;
     // Nothing is queued, so the program is about to wait: the visual page goes on screen now.

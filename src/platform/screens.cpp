@@ -8,10 +8,26 @@
 #include "host.h"
 #include "memory/memory_screen.h"
 #include "screen.h"
+#ifdef __EMSCRIPTEN__
+#include "web/canvas.h"
+#else
 #include "sdl/window.h"
 #include "terminal/terminal_screen.h"
+#endif
 
 namespace platform {
+
+#ifdef __EMSCRIPTEN__
+
+// In a web page the page's canvas is the one screen there is.
+void check_screen_choice() {}
+
+std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {
+    if (memory_screen_chosen()) return std::make_unique<MemoryScreen>();
+    return Canvas::open(device, reason);
+}
+
+#else
 
 namespace {
 
@@ -55,5 +71,7 @@ std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& r
         reason += "; ZIZE_SCREEN=terminal shows the picture in this terminal instead";
     return window;
 }
+
+#endif
 
 } // namespace platform

@@ -1,6 +1,6 @@
 // What the operating system provides to the rest of the layer: the terminal the program was
 // started in, the thread that reads its keys, and files. Each system has a folder that implements
-// these (posix/).
+// these (posix/, web/).
 #pragma once
 
 #include <string>
@@ -50,6 +50,10 @@ int terminal_colours();
 
 // Starts, once, the thread that reads the terminal's keys into `queue`.
 void start_terminal_reader(KeyQueue& queue);
+
+// Waits up to timeout_ms (-1: for ever) until the terminal's keys have put a code in `queue` or
+// its input has ended; returns whether either is so.
+bool console_wait(KeyQueue& queue, int timeout_ms);
 
 // What saving a file gave: the name of the file written, or why none was.
 struct Saved {

@@ -64,4 +64,8 @@ void start_terminal_reader(KeyQueue& queue) {
     std::call_once(started, [&queue] { std::thread(read_terminal, std::ref(queue)).detach(); });
 }
 
+bool console_wait(KeyQueue& queue, int timeout_ms) {
+    return queue.wait(timeout_ms);
+}
+
 } // namespace platform

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the page provides in place of an operating system: its text screen (which takes the
+// program's standard output), the keys typed on it, and downloads.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "canvas.h"
+#include "core/key_queue.h"
+#include "core/palette.h"
+#include "core/png_image.h"
+#include "page_keys.h"
+#include "page_wait.h"
+#include "system.h"
+
+namespace {
+
+platform::KeyQueue* reading = nullptr;
+int saved_count = 0;
+constexpr int kLastNumber = 999;
+
+// clang-format off
+EM_JS(void, page_download_picture, (const std::uint8_t* rgba, const char* name, int width, int height,
+                                   int per_unit_x, int per_unit_y), {
+    Module.zizePage.downloadPicture(HEAPU8.slice(rgba, rgba + 640 * 350 * 4), UTF8ToString(name),
+                                    width, height, per_unit_x, per_unit_y);
+});
+// clang-format on
+
+} // namespace
+
+namespace platform {
+
+void console_start() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+// The page has no break key: Ctrl-C is always the key code 3.
+void console_break_key(bool) {}
+
+// The page's text screen reads it as a terminal does.
+const char* console_clear_sequence() {
+    return "\x1b[H\x1b[2J";
+}
+
+// No thread: the page hands each key to zize_key_down as it is typed.
+void start_terminal_reader(KeyQueue& queue) {
+    reading = &queue;
+}
+
+bool console_wait(KeyQueue& queue, int timeout_ms) {
+    if (queue.empty()) page_wait(timeout_ms);
+    return !queue.empty();
+}
+
+// The browser chooses the folder and never replaces a file; the number counts the pictures saved
+// from this page. The file is the one the PNG encoder would make, but in RGBA: each pixel the page
+// pixel under its centre, the pixels' shape recorded for the page's own size and for 4:3.
+Saved save_screenshot(const Page& page, const std::string&, int width, int height) {
+    if (width < kPageWidth || height < kPageHeight) return {"", "cannot save the screen at that size"};
+    if (saved_count == kLastNumber)
+        return {"", "cannot save the screen: every name from zize-001.png to zize-999.png is taken"};
+    char name[32];
+    std::snprintf(name, sizeof name, "zize-%03d.png", ++saved_count);
+    std::uint32_t per_unit_x = 0;
+    std::uint32_t per_unit_y = 0;
+    if (width == kPageWidth && height == kPageHeight) {
+        per_unit_x = kPixelsPerUnitX;
+        per_unit_y = kPixelsPerUnitY;
+    } else if (width * kScreenAspectY == height * kScreenAspectX) {
+        per_unit_x = per_unit_y = 1;
+    }
+    std::vector<std::uint8_t> rgba;
+    page_to_rgba(page, rgba);
+    page_download_picture(rgba.data(), name, width, height, static_cast<int>(per_unit_x),
+                          static_cast<int>(per_unit_y));
+    return {name, ""};
+}
+
+} // namespace platform
+
+extern "C" {
+
+// Bits of `modifiers`.
+enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8 };
+
+// A keydown on the page: queues its codes and wakes the program. Returns how many codes it gave,
+// so the page knows whether the key was the program's.
+EMSCRIPTEN_KEEPALIVE int zize_key_down(const char* code, const char* key, int modifiers) {
+    platform::PageKey typed{code,
+                            key,
+                            (modifiers & kShift) != 0,
+                            (modifiers & kCtrl) != 0,
+                            (modifiers & kAlt) != 0,
+                            (modifiers & kAltGraph) != 0};
+    std::vector<std::uint8_t> codes;
+    platform::page_key_codes(typed, codes);
+    platform::KeyQueue& queue = reading != nullptr ? *reading : platform::key_queue();
+    queue.push(codes);
+    if (!codes.empty()) platform::page_wake();
+    return static_cast<int>(codes.size());
+}
+
+} // extern "C"

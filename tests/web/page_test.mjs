@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The web page in a real browser (Debian's Chromium, headless): the title screen as text, two keys
+// into the picture, the pictures compared at every page pixel's centre with the replay tool's
+// in-memory page, ESC's empty text screen, the failure path without a canvas, the saved picture.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, it} from 'node:test';
+
+import {PNG} from 'pngjs';
+
+import {
+  describeDifference, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, serveSite, startBrowser, stopBrowser,
+  textScreen, waitForPicture, waitForText,
+} from './support.mjs';
+
+const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
+const TITLE = [
+  '',
+  `${' '.repeat(33)}R U V A`,
+  `${' '.repeat(24)}Version 7.4.0100  July 13,1996`,
+  '',
+  '',
+  'Syntax: Zize [options]',
+  PROMPT,
+];
+const F1 = [0, 59];
+
+// The 25 lines of the text screen holding `lines` at the top.
+function screenOf(lines) {
+  return Array.from({length: 25}, (_, i) => (lines[i] || '').padEnd(80));
+}
+
+const codesOf = (text) => [...text].map((c) => c.charCodeAt(0));
+
+let site;
+let browser;
+before(async () => {
+  site = await serveSite();
+  browser = await startBrowser();
+});
+after(async () => {
+  if (browser) await stopBrowser(browser);
+  site?.server.close();
+});
+
+async function assertShows(tab, codes, what) {
+  const want = replay(codes);
+  const got = await waitForPicture(tab, want);
+  assert.ok(got !== null && got.equals(want), `${what}: ${describeDifference(got, want)}`);
+}
+
+describe('the page', () => {
+  it('shows the title, then the pictures the program draws, and an empty text screen after ESC', async () => {
+    const {tab, problems} = await openPage(browser, site.url, {width: 1000, height: 800});
+    const title = await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    assert.deepEqual(title.lines, screenOf(TITLE));
+    assert.deepEqual(title.cursor, [6, PROMPT.length], 'the cursor stays after the prompt');
+    assert.equal(title.shown, title.lines.join('\n'), 'the page shows the lines it holds');
+
+    // One key code leaves the title screen up; the second goes on into graphics mode.
+    await tab.keyboard.press('a');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.equal((await textScreen(tab)).hidden, false, 'one key leaves the title up');
+    await tab.keyboard.press('b');
+    await assertShows(tab, [], 'the home view (the picture fills the width)');
+
+    await tab.keyboard.type('++');
+    await assertShows(tab, codesOf('++'), 'zoomed in twice');
+
+    // A wide window: the picture fills the height, and the page draws it again at its new size.
+    await tab.setViewport({width: 1400, height: 700});
+    await assertShows(tab, codesOf('++'), 'zoomed in twice, in a wide window');
+    await tab.keyboard.press('F1');
+    await assertShows(tab, [...codesOf('++'), ...F1], 'the help box');
+    await tab.keyboard.type('662');
+    await assertShows(tab, [...codesOf('++'), ...F1, ...codesOf('662')], 'panned');
+
+    await tab.keyboard.press('Escape');
+    const empty = await waitForText(tab, (s) => !s.hidden);
+    assert.deepEqual(empty.lines, screenOf([]), 'ESC leaves an empty text screen');
+    assert.deepEqual(empty.cursor, [0, 0]);
+    const ended = await tab.evaluate(() => ({
+      code: window.zizePage.exitCode,
+      again: !document.getElementById('again').hidden,
+      focused: document.activeElement.id,
+      canvas: !document.getElementById('picture').hidden,
+    }));
+    assert.deepEqual(ended, {code: 0, again: true, focused: 'again', canvas: false});
+
+    // Starting again from the keyboard: Enter on the button it offers.
+    await tab.keyboard.press('Enter');
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('keeps the keys the program uses from the browser, and leaves it Tab', async () => {
+    const {tab, problems} = await openPage(browser, site.url);
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.evaluate(() => {
+      window.keptKeys = [];
+      document.addEventListener('keydown', (e) => window.keptKeys.push([e.code, e.defaultPrevented]));
+    });
+    await tab.keyboard.press('F1');
+    await assertShows(tab, [], 'F1 alone leaves the title screen');
+    await tab.keyboard.down('Alt');
+    await tab.keyboard.press('KeyX');
+    await tab.keyboard.up('Alt');
+    await tab.keyboard.press('PageDown');
+    // Alt+Enter is the page's own key: it asks for the whole screen and gives no key code.
+    await tab.evaluate(() => {
+      window.fullscreenAsked = 0;
+      document.getElementById('screen').requestFullscreen = () => {
+        window.fullscreenAsked++;
+        return Promise.resolve();
+      };
+    });
+    await tab.keyboard.down('Alt');
+    await tab.keyboard.press('Enter');
+    await tab.keyboard.up('Alt');
+    await tab.keyboard.press('Tab');
+    // Puppeteer's Enter reaches Firefox as the keypad's.
+    const kept = (await tab.evaluate(() => window.keptKeys)).map(([code, kept]) => [code.replace('NumpadEnter', 'Enter'), kept]);
+    assert.deepEqual(kept, [['F1', true], ['AltLeft', false], ['KeyX', true], ['PageDown', true],
+                            ['AltLeft', false], ['Enter', true], ['Tab', false]]);
+    assert.equal(await tab.evaluate(() => window.fullscreenAsked), 1, 'Alt+Enter asks for the whole screen');
+    // Alt+X is the code of "-", PgDn a key without a command.
+    await assertShows(tab, [0, 45, 0, 81], 'after Alt+X and PgDn');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('saves the picture on screen as zize-001.png and on, its pixels 1.37 times as tall as wide', async () => {
+    const {tab, problems} = await openPage(browser, site.url);
+    let folder = browser.downloads;
+    if (!folder) {
+      folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-downloads-'));
+      const session = await tab.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+    }
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.keyboard.type('ab+');
+    await assertShows(tab, codesOf('+'), 'zoomed in');
+    // Puppeteer cannot type Print Screen into Firefox: the button twice there.
+    if (FIREFOX)
+      await tab.click('#save');
+    else
+      await tab.keyboard.press('PrintScreen');
+    await tab.click('#save');
+    const file = path.join(folder, 'zize-001.png');
+    const second = path.join(folder, 'zize-002.png');
+    const end = Date.now() + 15000;
+    while (!(fs.existsSync(file) && fs.existsSync(second)) && Date.now() < end)
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    const bytes = fs.readFileSync(file);
+    assert.ok(bytes.equals(fs.readFileSync(second)), 'the button saves the same picture as Print Screen');
+    const png = PNG.sync.read(bytes);
+    assert.deepEqual([png.width, png.height], [PAGE_WIDTH, PAGE_HEIGHT]);
+    const want = replay(codesOf('+'));
+    let wrong = 0;
+    for (let i = 0; i < want.length; i++) {
+      const c = PALETTE[want[i]];
+      if (png.data[4 * i] !== c[0] || png.data[4 * i + 1] !== c[1] || png.data[4 * i + 2] !== c[2]) wrong++;
+    }
+    assert.equal(wrong, 0, 'pixels that differ from the page');
+    const phys = bytes.indexOf('pHYs');
+    assert.ok(phys > 0 && phys < bytes.indexOf('IDAT'), 'a pHYs chunk before the image data');
+    assert.deepEqual([bytes.readUInt32BE(phys + 4), bytes.readUInt32BE(phys + 8), bytes[phys + 12]], [48, 35, 0]);
+    // Shift with the button: the size for sharing, 4:3 in square pixels, each pixel the page pixel
+    // under its centre (two across, two or three down).
+    await tab.keyboard.down('Shift');
+    await tab.click('#save');
+    await tab.keyboard.up('Shift');
+    const shared = path.join(folder, 'zize-003.png');
+    while (!fs.existsSync(shared) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 50));
+    const large = PNG.sync.read(fs.readFileSync(shared));
+    assert.deepEqual([large.width, large.height], [1280, 960]);
+    wrong = 0;
+    for (let y = 0; y < 960; y++) {
+      for (let x = 0; x < 1280; x++) {
+        const c = PALETTE[want[Math.floor((2 * y + 1) * 350 / 1920) * PAGE_WIDTH + Math.floor(x / 2)]];
+        const at = 4 * (y * 1280 + x);
+        if (large.data[at] !== c[0] || large.data[at + 1] !== c[1] || large.data[at + 2] !== c[2]) wrong++;
+      }
+    }
+    assert.equal(wrong, 0, 'pixels of the shared size that differ from the page');
+    const sharedBytes = fs.readFileSync(shared);
+    const square = sharedBytes.indexOf('pHYs');
+    assert.deepEqual([sharedBytes.readUInt32BE(square + 4), sharedBytes.readUInt32BE(square + 8)], [1, 1]);
+    fs.rmSync(folder, {recursive: true, force: true});
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('without a canvas gives the graphics layer\'s message below the prompt and ends with 255', async () => {
+    const noCanvas = () => {
+      HTMLCanvasElement.prototype.getContext = () => null;
+    };
+    const {tab, problems} = await openPage(browser, site.url, {beforeLoad: noCanvas});
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.keyboard.type('ab');
+    await tab.waitForFunction(() => window.zizePage.exitCode !== undefined, {timeout: 15000});
+    const screen = await textScreen(tab);
+    assert.deepEqual(screen.lines,
+                     screenOf([...TITLE, 'BGI Error: Graphics not initialized (use \'initgraph\')']));
+    assert.deepEqual(screen.cursor, [9, 0], 'two line breaks follow the message');
+    const state = await tab.evaluate(() => [window.zizePage.exitCode, document.getElementById('status').textContent]);
+    assert.deepEqual(state, [255, 'zize: no graphics window: the page has no canvas to draw on The program ended with status 255.']);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the web page's tests and measurements share: the built page served on localhost, Debian's
+// Chromium started headless, the in-memory page of the replay tool, and the picture read back
+// from a screenshot at each page pixel's centre.
+import {execFileSync, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {PNG} from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const SITE = path.resolve(process.env.ZIZE_WEB || path.join(here, '..', '..', 'build', 'web'));
+export const REPLAY = process.env.ZIZE_REPLAY || path.join(here, '..', '..', 'build', 'release', 'tests', 'zize_replay');
+export const PAGE_WIDTH = 640;
+export const PAGE_HEIGHT = 350;
+export const WAIT_MS = 15000;
+
+export const PALETTE = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xaa], [0x00, 0xaa, 0x00], [0x00, 0xaa, 0xaa],
+  [0xaa, 0x00, 0x00], [0xaa, 0x00, 0xaa], [0xaa, 0x55, 0x00], [0xaa, 0xaa, 0xaa],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
+  [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
+];
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+
+// Serves the built page on a free port of 127.0.0.1; resolves to the server and its address.
+export async function serveSite() {
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname;
+    const file = path.join(SITE, name === '/' ? 'index.html' : path.normalize(name));
+    fs.readFile(file, (error, data) => {
+      if (error || !file.startsWith(SITE)) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+      response.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+// The chromium on PATH, or the one ZIZE_CHROMIUM names.
+export function findChromium() {
+  if (process.env.ZIZE_CHROMIUM) return process.env.ZIZE_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'});
+    if (found.status === 0) return found.stdout.trim();
+  }
+  throw new Error('no chromium on PATH (scripts/deps.sh test installs it)');
+}
+
+// Firefox instead of Chromium, when ZIZE_BROWSER=firefox (firefox-esr on PATH, or ZIZE_FIREFOX).
+export const FIREFOX = process.env.ZIZE_BROWSER === 'firefox';
+
+async function startFirefox(profile) {
+  const executablePath = process.env.ZIZE_FIREFOX || '/usr/bin/firefox-esr';
+  const browser = await puppeteer.launch({browser: 'firefox', executablePath, headless: true, userDataDir: profile,
+                                          extraPrefsFirefox: {'browser.download.dir': path.join(profile, 'downloads'),
+                                                              'browser.download.folderList': 2}});
+  browser.profile = profile;
+  browser.downloads = path.join(profile, 'downloads');
+  return browser;
+}
+
+// Chromium headless, with a new empty profile, kept off the network it has no use for.
+export async function startBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-browser-'));
+  if (FIREFOX) return startFirefox(profile);
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, userDataDir: profile, args});
+  browser.profile = profile;
+  return browser;
+}
+
+// Closes the browser and removes its profile.
+export async function stopBrowser(browser) {
+  await browser.close();
+  fs.rmSync(browser.profile, {recursive: true, force: true, maxRetries: 5});
+}
+
+// A new tab on the page that notes every console error, uncaught error and request that goes
+// anywhere but the page's own server.
+export async function openPage(browser, url, {width = 1000, height = 800, beforeLoad} = {}) {
+  const tab = await browser.newPage();
+  const problems = [];
+  tab.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  tab.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+  tab.on('request', (request) => {
+    const address = request.url();
+    if (!address.startsWith(url) && !address.startsWith('data:') && !address.startsWith('blob:'))
+      problems.push(`request elsewhere: ${address}`);
+  });
+  await tab.setViewport({width, height});
+  if (beforeLoad) await tab.evaluateOnNewDocument(beforeLoad);
+  await tab.goto(url);
+  return {tab, problems};
+}
+
+// The text screen's 25 lines and its cursor.
+export async function textScreen(tab) {
+  return tab.evaluate(() => ({
+    lines: window.zizeTextScreen.lines(),
+    shown: document.getElementById('text').textContent,
+    hidden: document.getElementById('text').hidden,
+    cursor: [window.zizeTextScreen.cursorRow, window.zizeTextScreen.cursorColumn],
+  }));
+}
+
+// Waits until `test` holds for the text screen; returns it.
+export async function waitForText(tab, test) {
+  const end = Date.now() + WAIT_MS;
+  for (;;) {
+    const screen = await textScreen(tab);
+    if (test(screen)) return screen;
+    if (Date.now() > end) throw new Error(`the text screen never showed what was wanted:\n${screen.lines.join('\n')}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// The visual page the program draws for these key codes, from the replay tool.
+export function replay(codes) {
+  const page = execFileSync(REPLAY, {input: Buffer.from(codes), maxBuffer: 1 << 20});
+  if (page.length !== PAGE_WIDTH * PAGE_HEIGHT) throw new Error(`the replay tool gave ${page.length} bytes`);
+  return page;
+}
+
+// The largest 4:3 rectangle centred in width x height, as the scaling plan places the picture.
+export function letterbox(width, height) {
+  let w, h;
+  if (width * 3 <= height * 4) {
+    w = width;
+    h = Math.floor(width * 3 / 4);
+  } else {
+    h = height;
+    w = Math.floor(height * 4 / 3);
+  }
+  return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h};
+}
+
+// The page shown on the canvas, read from a screenshot at each page pixel's centre: colour
+// indices (or 255 where a colour is none of the 16), with the screenshot's size.
+export async function shownPage(tab) {
+  const box = await tab.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const rect = canvas.getBoundingClientRect();
+    return {x: rect.x, y: rect.y, width: canvas.width, height: canvas.height, hidden: canvas.hidden,
+            ratio: window.devicePixelRatio};
+  });
+  if (box.hidden) return null;
+  const shot = PNG.sync.read(Buffer.from(await tab.screenshot({type: 'png'})));
+  const target = letterbox(box.width, box.height);
+  const left = Math.round(box.x * box.ratio) + target.x;
+  const top = Math.round(box.y * box.ratio) + target.y;
+  const page = Buffer.alloc(PAGE_WIDTH * PAGE_HEIGHT);
+  for (let py = 0; py < PAGE_HEIGHT; py++) {
+    const sy = top + Math.floor((2 * py + 1) * target.height / (2 * PAGE_HEIGHT));
+    for (let px = 0; px < PAGE_WIDTH; px++) {
+      const sx = left + Math.floor((2 * px + 1) * target.width / (2 * PAGE_WIDTH));
+      const at = (sy * shot.width + sx) * 4;
+      const rgb = [shot.data[at], shot.data[at + 1], shot.data[at + 2]];
+      const index = PALETTE.findIndex((c) => c[0] === rgb[0] && c[1] === rgb[1] && c[2] === rgb[2]);
+      page[py * PAGE_WIDTH + px] = index < 0 ? 255 : index;
+    }
+  }
+  return page;
+}
+
+// Where two pages differ: how many pixels, and the first.
+export function describeDifference(got, want) {
+  if (got === null) return 'no canvas is shown';
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < want.length; i++) {
+    if (got[i] !== want[i]) {
+      if (first < 0) first = i;
+      count++;
+    }
+  }
+  if (count === 0) return 'the same';
+  const x = first % PAGE_WIDTH;
+  const y = Math.floor(first / PAGE_WIDTH);
+  return `${count} pixels differ, the first at (${x}, ${y}): ${got[first]} instead of ${want[first]}`;
+}
+
+// Waits until the canvas shows `want`; returns the last page read.
+export async function waitForPicture(tab, want) {
+  const end = Date.now() + WAIT_MS;
+  for (;;) {
+    const got = await shownPage(tab);
+    if (got !== null && got.equals(want)) return got;
+    if (Date.now() > end) return got;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
