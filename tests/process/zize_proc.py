@@ -1,8 +1,11 @@
 """The zize binary run as a user runs it, in a pseudo-terminal, and what it writes there."""
+import functools
 import os
+import re
 import select
 import signal
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -17,9 +20,28 @@ TITLE = (b"\n\t\t\t         R U V A\n"
 TITLE_LINES = [line.expandtabs(8) for line in TITLE.decode().split("\n")]
 PROMPT = TITLE_LINES[-1]
 F1 = [0, 59]  # the key codes of F1
-CLEAR = b"\x1b[H\x1b[2J"
+# The sequence the program clears the text screen with where the terminal has no terminfo entry.
+ANSI_CLEAR = b"\x1b[H\x1b[2J"
 FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
 FAILURE_LINE = FAILURE.decode().strip()
+
+
+@functools.cache
+def clear_for(term):
+    """What the program clears a terminal of type `term` with: its terminfo entry's clear capability
+    (nothing where the entry has none, as for "dumb"), or the ANSI sequence where there is no entry."""
+    if not term:
+        return ANSI_CLEAR
+    # Looked up in a child: curses sets up one terminal per process. Padding, as tputs writes it
+    # with no speed, is nothing.
+    done = subprocess.run([sys.executable, "-c", "import curses, sys; curses.setupterm(sys.argv[1], 1); "
+                           "sys.stdout.buffer.write(curses.tigetstr('clear') or b'')", term],
+                          capture_output=True, stdin=subprocess.DEVNULL)
+    return re.sub(rb"\$<[0-9.*/]*>", b"", done.stdout) if done.returncode == 0 else ANSI_CLEAR
+
+
+# What clears the terminal the tests run in (the TERM they pass on to the program).
+CLEAR = clear_for(os.environ.get("TERM"))
 
 
 def on_terminal(data):
@@ -58,13 +80,16 @@ class PtyRun:
     `controlling`: the terminal is the program's controlling terminal, so that typed Ctrl-C and a
     hang-up act on it as they do for a user. `redirect` is a redirection for a shell to apply before
     zize starts, such as "<&-"; with `delay` that shell waits so many seconds first. `wrapper` is a
-    command that zize's command line follows (such as setpriv), `cwd` where it starts."""
+    command that zize's command line follows (such as setpriv), `cwd` where it starts.
+
+    `clear` is what the program clears this terminal with, by the TERM it is given."""
 
     def __init__(self, args=(), env=None, cwd=None, wrapper=(), stdin=None, stdout=None, stderr=None,
                  controlling=False, redirect="", delay=0):
         self.master, slave = os.openpty()
         self.terminal = os.ttyname(slave)
         self.before = self.settings()
+        self.clear = clear_for((os.environ if env is None else env).get("TERM"))
         terminal = self.terminal
 
         def take_terminal():
