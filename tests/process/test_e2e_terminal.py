@@ -6,7 +6,7 @@ import unittest
 
 import xsession
 from tmux_pane import Pane, terminal_faults
-from zize_proc import CLEAR, FAILURE, FAILURE_LINE, PROMPT, TITLE, TITLE_LINES, no_display_env, on_terminal, title_shown
+from zize_proc import FAILURE, FAILURE_LINE, PROMPT, TITLE, TITLE_LINES, no_display_env, on_terminal, title_shown
 
 MISSING = xsession.missing_tools("tmux", "ps", "stty")
 SETTLE = 1.0  # how long a key that must change nothing is given to show that it changes nothing
@@ -31,7 +31,7 @@ class NoDisplay(unittest.TestCase):
         self.assertEqual(pane.cursor(), (len(PROMPT), 6), "the cursor at the end of the prompt")
         self.assertEqual(pane.screen(attributes=True), lines, "plain text, no colours or attributes")
         # The bytes: the screen cleared, then the title with its tabs, the prompt with no line break.
-        self.assertEqual(self.pane.output_after(CLEAR, ends=PROMPT.encode()), on_terminal(TITLE))
+        self.assertEqual(self.pane.output_after(self.pane.clear, ends=PROMPT.encode()), on_terminal(TITLE))
 
     def assert_failure_below_the_prompt(self):
         pane = self.pane
@@ -40,7 +40,7 @@ class NoDisplay(unittest.TestCase):
         self.assertEqual(lines[:9], TITLE_LINES + [FAILURE_LINE, ""], "\n".join(lines))
         # The program's bytes as the terminal passes them on (each line feed as CR LF, so the CR LF
         # the program writes arrives as CR CR LF).
-        written, want = pane.output_after(CLEAR, ends=pane.prompt_bytes), on_terminal(TITLE + FAILURE)
+        written, want = pane.output_after(pane.clear, ends=pane.prompt_bytes), on_terminal(TITLE + FAILURE)
         self.assertEqual(written[:len(want)], want, "the exact failure bytes right after the prompt")
         # What follows them: at most the program's own note on standard error, then the shell.
         rest = written[len(want):]
@@ -70,7 +70,7 @@ class NoDisplay(unittest.TestCase):
         lines = self.pane.screen()
         self.assertEqual(lines[0], "An invalid option was selected...status=2", "\n".join(lines))
         self.assertEqual(lines[1:], [self.pane.prompt] + [""] * (self.pane.height - 2))
-        self.assertEqual(self.pane.output_after(CLEAR, ends=self.pane.prompt_bytes),
+        self.assertEqual(self.pane.output_after(self.pane.clear, ends=self.pane.prompt_bytes),
                          b"An invalid option was selected...status=2\r\n" + self.pane.prompt_bytes)
         self.assertEqual(terminal_faults(self.pane), [])
 

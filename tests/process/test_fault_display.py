@@ -2,18 +2,16 @@
 largest size and the program goes on; a server that accepts the connection and never answers is
 given up after a few seconds with the graphics failure and a reason; a server that dies while the
 window is being created ends the program as a lost server does at any other time."""
-import os
 import re
 import signal
 import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from fault_support import ExactTerminalRun, SilentDisplay, zize_window  # noqa: E402
-from robust_support import memory_kb, window_gone  # noqa: E402
-from zize_proc import FAILURE, TITLE, no_display_env, on_terminal  # noqa: E402
+import xsession
+from usage import memory_kb
+from xsession import SilentDisplay
+from zize_proc import FAILURE, TITLE, PtyRun, no_display_env, on_terminal
 
 MISSING = xsession.missing_tools("Xvfb", "xdotool", "xwd", "xwininfo", "xdpyinfo", "stty")
 PROMPT_END = on_terminal(TITLE).split(b"\n")[-1]
@@ -23,7 +21,7 @@ LOST_SERVER = re.compile(rb"X connection to \S+ broken|XIO:  fatal IO error \d+ 
 
 
 def start(env):
-    run = ExactTerminalRun(env=env)
+    run = PtyRun(env=env, controlling=True)
     if not run.read_until(PROMPT_END):
         run.close()
         raise AssertionError(f"no title screen: {run.output!r}")
@@ -41,7 +39,7 @@ class HugeWindow(xsession.XvfbTestCase):
         run = start(env)
         self.addCleanup(run.close)
         run.send(b"xy")
-        window = zize_window(self.x, run.proc.pid)
+        window = self.x.window_of(run.proc.pid)
         self.assertIsNotNone(window, run.output)
         time.sleep(0.5)
         at_start = memory_kb(run.proc.pid)[0]
@@ -60,7 +58,7 @@ class HugeWindow(xsession.XvfbTestCase):
         self.x.xdotool("windowfocus", "--sync", window, check=False)
         self.x.xdotool("key", "Escape")
         self.assertEqual(run.wait_for_end(10), 0)
-        self.assertTrue(window_gone(self.x))
+        self.assertTrue(self.x.window_gone())
         self.assertTrue(run.settings_restored())
 
 

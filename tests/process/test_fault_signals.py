@@ -5,13 +5,10 @@ gives the shell its settings back and takes the program's again on fg; signals t
 stay ignored."""
 import os
 import signal
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from fault_support import ExactTerminalRun, JobShell, terminal_attributes  # noqa: E402
-from zize_proc import FAILURE, TITLE, no_display_env, on_terminal  # noqa: E402
+import xsession
+from zize_proc import FAILURE, TITLE, JobShell, PtyRun, no_display_env, on_terminal
 
 MISSING = xsession.missing_tools("stty")
 PROMPT_END = on_terminal(TITLE).split(b"\n")[-1]
@@ -25,13 +22,13 @@ DEADLY = [signal.SIGTRAP, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal
 class DeadlySignals(unittest.TestCase):
     def test_each_ends_it_by_that_signal_with_the_settings_exactly_restored(self):
         for sig in DEADLY:
-            with self.subTest(signal=int(sig)), ExactTerminalRun(env=no_display_env()) as run:
-                before = run.before
+            with self.subTest(signal=int(sig)), PtyRun(env=no_display_env(), controlling=True) as run:
+                before = run.attributes_before
                 self.assertTrue(run.read_until(PROMPT_END), run.output)
-                self.assertNotEqual(terminal_attributes(run.terminal), before, "the title waits with echo off")
+                self.assertNotEqual(run.attributes(), before, "the title waits with echo off")
                 run.proc.send_signal(sig)
                 self.assertEqual(run.wait(), -sig)
-                self.assertEqual(terminal_attributes(run.terminal), before)
+                self.assertEqual(run.attributes(), before)
 
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
@@ -39,14 +36,14 @@ class Stops(unittest.TestCase):
     def test_ctrl_z_as_the_terminals_own_program_changes_nothing(self):
         # zize leads its own session here, as under `xterm -e zize` or `tmux new-session zize`: no
         # shell could continue it, so the kernel discards the stop.
-        with ExactTerminalRun(env=no_display_env()) as run:
+        with PtyRun(env=no_display_env(), controlling=True) as run:
             self.assertTrue(run.read_until(PROMPT_END), run.output)
-            raw = terminal_attributes(run.terminal)
+            raw = run.attributes()
             for _ in range(2):
                 run.send(b"\x1a")
                 run.read_for(0.5)
                 self.assertIsNone(run.proc.poll())
-                self.assertEqual(terminal_attributes(run.terminal), raw, "the program's settings are kept")
+                self.assertEqual(run.attributes(), raw, "the program's settings are kept")
             run.send(b"ab")  # read as two keys, not echoed, without waiting for Enter
             self.assertEqual(run.wait(), 255)
             self.assertIn(PROMPT_END + on_terminal(FAILURE), run.output)

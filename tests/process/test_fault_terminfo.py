@@ -1,12 +1,8 @@
 """The text screen is cleared as the terminal's terminfo entry says: a terminal whose entry has no
 clear (TERM=dumb) gets no control bytes at all; one without an entry gets the ANSI sequence."""
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from terminfo_support import ANSI_CLEAR  # noqa: E402
-from zize_proc import PtyRun, TITLE, no_display_env, on_terminal  # noqa: E402
+from zize_proc import ANSI_CLEAR, TITLE, PtyRun, no_display_env, on_terminal
 
 # TERM, and the bytes that clear the screen before the title.
 CASES = [("dumb", b""), ("xterm", b"\x1b[H\x1b[2J"), ("screen", b"\x1b[H\x1b[J"),

@@ -2,16 +2,13 @@
 as it opens. Built with ThreadSanitizer (scripts/test.sh builds it so), the run must give no report:
 the window's wake pipe is made before the window can be woken."""
 import glob
-import os
 import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from fault_support import ExactTerminalRun  # noqa: E402
-from zize_proc import BIN, TITLE, on_terminal  # noqa: E402
+import xsession
+from zize_proc import BIN, TITLE, PtyRun, on_terminal
 
 MISSING = xsession.missing_tools("Xvfb", "xdpyinfo", "stty")
 PROMPT_END = on_terminal(TITLE).split(b"\n")[-1]
@@ -31,7 +28,7 @@ class KeysWhileTheWindowOpens(xsession.XvfbTestCase):
         env.update(TSAN_OPTIONS=f"log_path={reports}/report halt_on_error=0", SDL_RENDER_DRIVER="software",
                    SDL_FRAMEBUFFER_ACCELERATION="0")
         for attempt in range(3):
-            with self.subTest(attempt=attempt), ExactTerminalRun(env=env) as run:
+            with self.subTest(attempt=attempt), PtyRun(env=env, controlling=True) as run:
                 self.assertTrue(run.read_until(PROMPT_END, 20), run.output)
                 run.send(b"xy")
                 end = time.monotonic() + 1.0

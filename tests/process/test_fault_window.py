@@ -10,12 +10,9 @@ import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import xsession  # noqa: E402
-from e2e_support import request_close  # noqa: E402
-from fault_support import ExactTerminalRun, descriptor_targets, zize_window  # noqa: E402
-from robust_support import window_gone  # noqa: E402
-from zize_proc import TITLE, on_terminal  # noqa: E402
+import xlib
+import xsession
+from zize_proc import TITLE, PtyRun, descriptor_targets, on_terminal
 
 MISSING = xsession.missing_tools("Xvfb", "xdotool", "xwd", "xdpyinfo", "stty")
 PROMPT_END = on_terminal(TITLE).split(b"\n")[-1]
@@ -26,12 +23,12 @@ FLOOD_SECONDS = 5.0
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
 class WindowFaults(xsession.XvfbTestCase):
     def start(self, redirect="", cwd=None, setup=""):
-        run = ExactTerminalRun(env=self.x.env(), redirect=redirect, cwd=cwd, setup=setup)
+        run = PtyRun(env=self.x.env(), controlling=True, redirect=redirect, cwd=cwd, setup=setup)
         self.addCleanup(run.close)
         if "<&-" not in redirect:
             self.assertTrue(run.read_until(PROMPT_END) or ">&-" in redirect, run.output)
             run.send(b"xy")
-        window = zize_window(self.x, run.proc.pid)
+        window = self.x.window_of(run.proc.pid)
         self.assertIsNotNone(window, f"no window opened: {run.output!r}")
         return run, window
 
@@ -51,8 +48,12 @@ class WindowFaults(xsession.XvfbTestCase):
                 time.sleep(0.3)
                 self.press(window, "Escape")
                 self.assertEqual(run.wait_for_end(5), 0, "the window stopped answering")
-                self.assertTrue(window_gone(self.x))
+                self.assertTrue(self.x.window_gone())
                 self.assertTrue(run.settings_restored())
+
+    def request_close(self, window):
+        with xlib.Connection(self.x.display) as connection:
+            connection.request_close(window)
 
     def flood(self, run, seconds):
         """Types zoom-in keys into the terminal for `seconds`, as fast as it takes them (each makes
@@ -70,7 +71,7 @@ class WindowFaults(xsession.XvfbTestCase):
     def test_a_close_or_esc_ends_it_at_once_during_a_flood_of_terminal_keys(self):
         # Keys keep arriving in the terminal (a paste, a key held down) faster than they are drawn,
         # so codes are always waiting when the window is closed.
-        ends = {"close": lambda window: request_close(self.x.display, window),
+        ends = {"close": self.request_close,
                 "ESC": lambda window: self.press(window, "Escape")}
         for how, end in ends.items():
             with self.subTest(how):
@@ -85,7 +86,7 @@ class WindowFaults(xsession.XvfbTestCase):
                 print(f"\n{how} during a flood: ended in {took:.3f} s", file=sys.stderr)
                 self.assertEqual(status, 0)
                 self.assertLess(took, PROMPT_TIME, f"the {how} waited behind the keys typed ahead")
-                self.assertTrue(window_gone(self.x))
+                self.assertTrue(self.x.window_gone())
                 typing.join()
                 self.assertTrue(run.settings_restored())
 

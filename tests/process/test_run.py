@@ -2,7 +2,7 @@
 import subprocess
 import unittest
 
-from zize_proc import BIN, CLEAR, FAILURE, TITLE, PtyRun, no_display_env, on_terminal
+from zize_proc import BIN, FAILURE, TITLE, PtyRun, no_display_env, on_terminal
 
 
 class CommandLine(unittest.TestCase):
@@ -11,7 +11,7 @@ class CommandLine(unittest.TestCase):
                      ["-x"] + ["map"] * 10000):
             with self.subTest(args=[a[:10] for a in args[:3]]), PtyRun(args, env=no_display_env()) as run:
                 self.assertEqual(run.wait(), 2)
-                self.assertEqual(run.output, CLEAR + b"An invalid option was selected...")
+                self.assertEqual(run.output, run.clear + b"An invalid option was selected...")
 
     def test_an_option_with_output_not_a_terminal_writes_only_the_message(self):
         done = subprocess.run([BIN, "-x"], stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
@@ -23,7 +23,7 @@ class CommandLine(unittest.TestCase):
                      ["map"] + ["-x"] * 10000):
             with self.subTest(args=[a[:10] for a in args[:3]]), PtyRun(args, env=no_display_env()) as run:
                 self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
-                self.assertEqual(run.output, CLEAR + on_terminal(TITLE))
+                self.assertEqual(run.output, run.clear + on_terminal(TITLE))
                 run.send(b"a")
                 run.send(b"b")
                 self.assertEqual(run.wait(), 255)
@@ -35,7 +35,7 @@ class NoDisplay(unittest.TestCase):
             self.assertTrue(run.read_until(on_terminal(TITLE)))
             run.send(b"\x1bOP")  # F1: two codes with one press
             self.assertEqual(run.wait(), 255)
-            self.assertTrue(run.output.startswith(CLEAR + on_terminal(TITLE + FAILURE)), run.output)
+            self.assertTrue(run.output.startswith(run.clear + on_terminal(TITLE + FAILURE)), run.output)
 
     def test_failure_bytes_exact_with_pipes(self):
         cases = [("no display named", no_display_env()),
@@ -58,7 +58,7 @@ class WholeRun(unittest.TestCase):
             run.send(b"y")
             run.send(b"++\x1b")
             self.assertEqual(run.wait(), 0)
-            self.assertTrue(run.output.endswith(CLEAR), run.output[-40:])
+            self.assertTrue(run.output.endswith(run.clear), run.output[-40:])
 
 
 if __name__ == "__main__":

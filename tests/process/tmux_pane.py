@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from zize_proc import BIN, wait_until
+from zize_proc import BIN, clear_for, wait_until
 
 PROMPT_TEXT = "e2e$ "  # the shell's prompt, as written, unless a test gives another
 
@@ -18,7 +18,8 @@ PROMPT_TEXT = "e2e$ "  # the shell's prompt, as written, unless a test gives ano
 class Pane:
     """A POSIX shell (dash: its line editing is the terminal's own) in the one pane of a private tmux
     server, `width` x `height`, with the environment `env` and the prompt `prompt` (any text, or
-    none). Everything it starts is ended on exit."""
+    none). Everything it starts is ended on exit. `clear` is what the program clears the pane with: the
+    clear of the terminal type tmux gives its panes."""
 
     def __init__(self, env, prompt=PROMPT_TEXT, width=100, height=30):
         self.socket = f"zize-pane-{os.getpid()}-{time.monotonic_ns()}"
@@ -30,6 +31,7 @@ class Pane:
         self.dir = None
         self.shell_pid = None
         self.runs = 0
+        self.clear = None
 
     def tmux(self, *args, check=True):
         done = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True, env=self.env,
@@ -50,6 +52,7 @@ class Pane:
                       str(self.height), "sh")
             self.tmux("set-option", "-g", "status", "off")
             self.shell_pid = int(self.tmux("display-message", "-p", "#{pane_pid}").strip())
+            self.clear = clear_for(self.tmux("show-options", "-gv", "default-terminal").strip())
             ready = wait_until(lambda: os.path.exists(self.path("started")) and self.screen()[0] == self.prompt)
             if not ready or len(self.screen()) != self.height:
                 raise RuntimeError(f"the shell's prompt did not come: {self.screen()}")

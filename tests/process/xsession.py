@@ -5,6 +5,7 @@ import array
 import os
 import select
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -201,6 +202,19 @@ class Xvfb:
             return ids[0] if ids else None
         return wait_until(found, seconds)
 
+    def window_of(self, pid, name="Zize", seconds=10):
+        """The id of the visible window titled `name` of process `pid`, or None. SDL may replace the
+        window it made first while it sets up its renderer, so an id counts once it stays."""
+        last = {"found": None}
+
+        def stays():
+            found = self.xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", f"^{name}$",
+                                 check=False).split()
+            kept = found and found == last["found"]
+            last["found"] = found
+            return found[0] if kept else None
+        return wait_until(stays, seconds, step=0.2)
+
     def window_gone(self, name="Zize", seconds=5):
         """Whether no window titled `name` is left (waiting up to `seconds`)."""
         return wait_until(lambda: not self.xdotool("search", "--name", f"^{name}$", check=False), seconds) is not None
@@ -248,6 +262,33 @@ class Xvfb:
             manager.wait()
             raise AssertionError("the window manager did not start")
         return manager
+
+
+class SilentDisplay:
+    """An X display that accepts connections and never answers: a TCP listener on the port of
+    display 127.0.0.1:N, with `display` naming it."""
+
+    def __init__(self):
+        self.sock = socket.socket()
+        for number in range(150, 400):
+            try:
+                self.sock.bind(("127.0.0.1", 6000 + number))
+                break
+            except OSError:
+                continue
+        else:
+            raise RuntimeError("no free X display port")
+        self.sock.listen(8)
+        self.display = f"127.0.0.1:{number}"
+
+    def close(self):
+        self.sock.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
 
 class XvfbTestCase(unittest.TestCase):

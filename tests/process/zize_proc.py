@@ -1,10 +1,13 @@
 """The zize binary run as a user runs it, in a pseudo-terminal, and what it writes there."""
 import fcntl
+import functools
 import os
+import re
 import select
 import signal
 import struct
 import subprocess
+import sys
 import termios
 import time
 from pathlib import Path
@@ -20,9 +23,48 @@ TITLE = (b"\n\t\t\t         R U V A\n"
 TITLE_LINES = [line.expandtabs(8) for line in TITLE.decode().split("\n")]
 PROMPT = TITLE_LINES[-1]
 F1 = [0, 59]  # the key codes of F1
-CLEAR = b"\x1b[H\x1b[2J"
+# The sequence the program clears the text screen with where the terminal has no terminfo entry.
+ANSI_CLEAR = b"\x1b[H\x1b[2J"
 FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
 FAILURE_LINE = FAILURE.decode().strip()
+
+
+@functools.cache
+def clear_for(term):
+    """What the program clears a terminal of type `term` with: its terminfo entry's clear capability
+    (nothing where the entry has none, as for "dumb"), or the ANSI sequence where there is no entry."""
+    if not term:
+        return ANSI_CLEAR
+    # Looked up in a child: curses sets up one terminal per process. Padding, as tputs writes it
+    # with no speed, is nothing.
+    done = subprocess.run([sys.executable, "-c", "import curses, sys; curses.setupterm(sys.argv[1], 1); "
+                           "sys.stdout.buffer.write(curses.tigetstr('clear') or b'')", term],
+                          capture_output=True, stdin=subprocess.DEVNULL)
+    return re.sub(rb"\$<[0-9.*/]*>", b"", done.stdout) if done.returncode == 0 else ANSI_CLEAR
+
+
+# What clears the terminal the tests run in (the TERM they pass on to the program).
+CLEAR = clear_for(os.environ.get("TERM"))
+
+
+def terminal_attributes(path):
+    """The settings of the terminal `path` exactly: [iflag, oflag, cflag, lflag, ispeed, ospeed, cc]."""
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
+    try:
+        return termios.tcgetattr(fd)
+    finally:
+        os.close(fd)
+
+
+def descriptor_targets(pid):
+    """What standard input, output and error of process `pid` are (readlink of /proc/PID/fd/N)."""
+    targets = []
+    for fd in range(3):
+        try:
+            targets.append(os.readlink(f"/proc/{pid}/fd/{fd}"))
+        except OSError:
+            targets.append(None)
+    return targets
 
 
 def on_terminal(data):
@@ -60,18 +102,24 @@ class PtyRun:
 
     `controlling`: the terminal is the program's controlling terminal, so that typed Ctrl-C and a
     hang-up act on it as they do for a user. `redirect` is a redirection for a shell to apply before
-    zize starts, such as "<&-"; with `delay` that shell waits so many seconds first. `wrapper` is a
-    command that zize's command line follows (such as setpriv), `cwd` where it starts. `size` is the
-    terminal's size as resize() takes it, set before the program starts; `program` another program
-    than zize to run."""
+    zize starts, such as "<&-"; with `delay` that shell waits so many seconds first, and `setup` is
+    shell commands it runs before that (such as "ulimit -f 1;"). `wrapper` is a command that zize's
+    command line follows (such as setpriv), `cwd` where it starts. `size` is the terminal's size as
+    resize() takes it, set before the program starts; `program` another program than zize to run.
+
+    `clear` is what the program clears this terminal with, by the TERM it is given. The terminal's
+    settings are kept as `stty -g` writes them (`before`) and exactly as tcgetattr gives them
+    (`attributes_before`); settings_restored() compares both."""
 
     def __init__(self, args=(), env=None, cwd=None, wrapper=(), stdin=None, stdout=None, stderr=None,
-                 controlling=False, redirect="", delay=0, size=None, program=None):
+                 controlling=False, redirect="", delay=0, setup="", size=None, program=None):
         self.master, slave = os.openpty()
         self.terminal = os.ttyname(slave)
         if size:
             self.resize(*size)
         self.before = self.settings()
+        self.attributes_before = self.attributes()
+        self.clear = clear_for((os.environ if env is None else env).get("TERM"))
         terminal = self.terminal
 
         def take_terminal():
@@ -83,8 +131,8 @@ class PtyRun:
 
         program = program or BIN
         command = [*wrapper, program, *args]
-        if redirect or delay:
-            command = [*wrapper, "sh", "-c", f'sleep {delay}; exec "$0" "$@" {redirect}', program, *args]
+        if redirect or delay or setup:
+            command = [*wrapper, "sh", "-c", f'{setup} sleep {delay}; exec "$0" "$@" {redirect}', program, *args]
         self.proc = subprocess.Popen(command, stdin=pick(stdin), stdout=pick(stdout), stderr=pick(stderr),
                                      env=env, cwd=cwd, start_new_session=True,
                                      preexec_fn=take_terminal if controlling else None)
@@ -147,8 +195,12 @@ class PtyRun:
         finally:
             os.close(fd)
 
+    def attributes(self):
+        """The terminal's settings exactly, as tcgetattr gives them."""
+        return terminal_attributes(self.terminal)
+
     def settings_restored(self):
-        return self.settings() == self.before
+        return self.settings() == self.before and self.attributes() == self.attributes_before
 
     def hang_up(self):
         """Closes the terminal, as when its window is closed; its settings are gone with it."""
@@ -172,6 +224,131 @@ class PtyRun:
         if self.master is not None:
             os.close(self.master)
             self.master = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class JobShell:
+    """zize as the foreground job of a job-control shell: a session leader on a pseudo-terminal that
+    puts zize in a process group of its own, gives it the terminal, takes the terminal back when zize
+    stops and gives it back on `resume`, as dash -m or a desktop terminal's shell does. The signals
+    in `ignore` are set to be ignored before zize starts (`trap '' HUP ...` in a shell). Unlike
+    PtyRun's, this parent stays between zize and the terminal, and repairs nothing after it."""
+
+    def __init__(self, env=None, ignore=(), args=()):
+        self.master, slave = os.openpty()
+        self.terminal = os.ttyname(slave)
+        self.before = terminal_attributes(self.terminal)
+        events_read, events_write = os.pipe()
+        orders_read, orders_write = os.pipe()
+        pid = os.fork()
+        if pid == 0:  # the shell
+            try:
+                os.close(self.master)
+                os.close(events_read)
+                os.close(orders_write)
+                self._shell(slave, events_write, orders_read, env, ignore, args)
+            finally:
+                os._exit(0)
+        os.close(slave)
+        os.close(events_write)
+        os.close(orders_read)
+        self.shell_pid, self.events, self.orders = pid, events_read, orders_write
+        self.output = b""
+        self.zize_pid = int(self.event(10).split()[1])
+
+    @staticmethod
+    def _shell(slave, events, orders, env, ignore, args):
+        os.setsid()
+        os.close(os.open(os.ttyname(slave), os.O_RDWR))  # the session's controlling terminal
+        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+        pid = os.fork()
+        if pid == 0:
+            os.setpgid(0, 0)
+            os.tcsetpgrp(slave, os.getpid())
+            signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+            for sig in ignore:
+                signal.signal(sig, signal.SIG_IGN)
+            for fd in (0, 1, 2):
+                os.dup2(slave, fd)
+            os.execve(BIN, [BIN, *args], env if env is not None else os.environ)
+        os.setpgid(pid, pid)
+        os.write(events, f"started {pid}\n".encode())
+        while True:
+            _, status = os.waitpid(pid, os.WUNTRACED)
+            if os.WIFSTOPPED(status):
+                os.tcsetpgrp(slave, os.getpgrp())
+                os.write(events, f"stopped {os.WSTOPSIG(status)}\n".encode())
+                if os.read(orders, 16) != b"fg\n":
+                    os.killpg(pid, signal.SIGKILL)
+                    return
+                os.tcsetpgrp(slave, pid)
+                os.killpg(pid, signal.SIGCONT)
+                continue
+            code = os.waitstatus_to_exitcode(status)
+            os.write(events, f"ended {code}\n".encode())
+            return
+
+    def attributes(self):
+        return terminal_attributes(self.terminal)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def drain(self, seconds=0.0):
+        """Reads what zize wrote, for up to `seconds`."""
+        end = time.monotonic() + seconds
+        while True:
+            ready, _, _ = select.select([self.master], [], [], max(0.0, end - time.monotonic()))
+            if not ready:
+                return self.output
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return self.output
+            if not chunk:
+                return self.output
+            self.output += chunk
+
+    def read_until(self, data, seconds=10):
+        end = time.monotonic() + seconds
+        while data not in self.output and time.monotonic() < end:
+            self.drain(0.05)
+        return data in self.output
+
+    def event(self, seconds=10):
+        """The shell's next report ("stopped SIG", "ended STATUS"), or None."""
+        line = b""
+        end = time.monotonic() + seconds
+        while not line.endswith(b"\n") and time.monotonic() < end:
+            self.drain(0)
+            ready, _, _ = select.select([self.events], [], [], 0.05)
+            if ready:
+                chunk = os.read(self.events, 1)
+                if not chunk:
+                    break
+                line += chunk
+        return line.decode().strip() or None
+
+    def resume(self):
+        os.write(self.orders, b"fg\n")
+
+    def close(self):
+        try:
+            os.kill(self.zize_pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        try:
+            os.write(self.orders, b"no\n")
+        except BrokenPipeError:
+            pass  # the shell has ended with zize
+        os.waitpid(self.shell_pid, 0)
+        for fd in (self.master, self.events, self.orders):
+            os.close(fd)
 
     def __enter__(self):
         return self
