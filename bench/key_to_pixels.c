@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* What a person sees of a window, timed from outside it: built and run by measure_process.py.
  *
  *   key_to_pixels first-frame NAME ROW

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How fast the whole program is under Xvfb, and how idle it is while it waits.
 
     bench/measure_process.py [--bin build/release/zize] [--replay build/release/tests/zize_replay]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Figures of the picture in the terminal (ZIZE_SCREEN=terminal), measured on the built program:
 
 - bytes per frame at the home view, zoomed in (x2) and with the help box, in each encoding, and the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The least an SDL2 program can do to show a 640 x 350, 16-colour page as zize does: the yardstick
 // for zize's own window in bench/measure_process.py.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal screen's encoders on the program's own pages (the home view, zoomed in, and with the
 // help box), each against a memcpy of the page, the least any frame costs. The counter "bytes" is
 // what one frame sends to the terminal.

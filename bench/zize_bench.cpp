@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cost of the program's work per key, on the in-memory pages: a full redraw at each
 // magnification, its parts, and the floor they are measured against (writing a page of bytes).
 // BM_RedrawNaive draws the same frame with lines walked pixel by pixel along their whole length,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key-code streams into the key commands, on the in-memory pages. After every code the display
 // state and both pages are checked against what the code may do:
 // - the page flags agree (apage == vpage) and the active page is the flagged one;

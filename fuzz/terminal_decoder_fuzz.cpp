@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arbitrary bytes into the terminal's key decoder. Besides not crashing and never reading outside
 // what it holds (the sanitizers see to that), every byte must end up in exactly one key code or
 // recognised sequence, which shows as:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing: "build" for building and running the viewer,
 # "package" for making its Debian package as well, "test" for the whole test suite, "web" for
 # building the web page (scripts/web.sh).

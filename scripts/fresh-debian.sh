@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs COMMAND (default: the test command, bash scripts/test.sh) as root in a clean clone of the HEAD
 # of the git checkout it is started in, on a brand-new minimal Debian 12: a chroot made with mmdebstrap from this machine's
 # own apt sources, with nothing that was installed here by hand. It shows whether the README's

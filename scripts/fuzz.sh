@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
 # build/fuzz and runs each one for a bounded time, side by side, starting from the seed corpus in
 # fuzz/corpus/<target>/. The corpus grown by a run stays in build/fuzz/corpus/; a failing input is

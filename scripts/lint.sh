@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the code's form: every C++ and C file against .clang-format, the shell scripts and the
 # Python code with their linters (shellcheck; flake8, set up in .flake8). Prints each finding and
 # fails when there is any. Run by scripts/test.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the viewer (installing what is missing) in build/run, a build directory of its own, and
 # runs it in this terminal.
 set -euo pipefail

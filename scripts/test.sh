@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds everything (installing what is missing) and runs every test: the code's form (lint), the
 # release build's tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # fuzzers for a bounded time, and the benchmarks once, briefly, so that they keep building and

@@ -10,7 +10,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 LINE = "SPDX-License-Identifier: GPL-2.0-or-later"
-SUFFIXES = {".cpp", ".h", ".c", ".py", ".sh", ".cmake", ".in"}
+SUFFIXES = {".cpp", ".h", ".c", ".py", ".sh", ".cmake", ".in", ".js", ".mjs", ".html"}
 NAMES = {"CMakeLists.txt", "run"}
 NOT_SOURCE = {"docs/changelog.in"}  # a Debian changelog has no comment syntax
 

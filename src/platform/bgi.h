@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics calls the program makes, under the names and with the meanings they had in the
 // original graphics library: two 640 x 350 pages in 16 colours, one active for drawing, one
 // visual on screen. Coordinates are relative to the viewport.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard calls: codes come from one queue, fed by the terminal's reader and by the screen.
 #include "conio.h"
 

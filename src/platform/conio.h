@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console and keyboard calls the program makes, as the original run-time library had
 // them, and the one string routine of that library it uses. Text goes to standard output; printf
 // is the standard one (output is unbuffered).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the platform layer holds for the whole run, for its own parts and for the tests and tools
 // that drive the program on in-memory pages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one interface every screen implements: whatever shows the visual page while the program is
 // in graphics mode (a window, or no screen at all for tests). A screen is opened by initgraph and
 // closed, by destroying it, by closegraph.

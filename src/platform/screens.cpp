@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one place that decides which screen graphics mode shows the pages on: ZIZE_SCREEN names it,
 // the window when unset. A new screen adds its folder and a line here.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the operating system provides to the rest of the layer: the terminal the program was
 // started in, the thread that reads its keys, and files. Each system has a folder that implements
 // these (posix/, web/).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Graphics mode and the display state every drawing routine shares.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in picture, an outline map held as a stroke list, and the routine that draws it.
 //
 // Stroke words: -99 is a colour marker, and the word after it the colour of what follows. Any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zize: shows the built-in map, zoomed and panned from the keyboard.
 #include <cstdlib>
 

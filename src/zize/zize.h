@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program shell: command-line check, title screen and key commands.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Support for the tests of zize's picture in a graphical terminal (xterm, kitty) under a private Xvfb:
 the terminal runs zize under `script`, which keeps every byte zize writes, the test types into the
 terminal with xdotool and reads the picture back from xwd."""

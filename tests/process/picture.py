@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """What is known of the picture, independent of the program's renderer: where its colour runs lie,
 and the page the stroke rules draw from map1 as the program's source has it."""
 import re

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* Loaded into zize with LD_PRELOAD: every SDL_RenderPresent is passed on to SDL and then noted,
  * as one line of CLOCK_MONOTONIC seconds, in the file named by ZIZE_PRESENT_LOG. Each line is
  * written at once, so the log can be read while the program runs. */

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The frames zize puts on screen, counted without a hook in the program: present_log.c, loaded with
 LD_PRELOAD, notes the time of every SDL_RenderPresent."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Support for the tests of the picture shown in the terminal itself: the colours of a tmux pane's cells
 read back from `capture-pane -e`, the page read from a surface at each page pixel's centre, the rule a
 reduced picture keeps, and zize's own half-block bytes played onto a grid of cells."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """End to end, in a real terminal with no display: zize started at a shell prompt in a tmux pane,
 as a user starts it. Checked on the pane's text, its cursor, the bytes written to it, the exit
 status the shell prints, and the terminal's settings afterwards."""

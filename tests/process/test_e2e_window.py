@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """End to end, with a display: zize started at a shell prompt in a tmux pane whose DISPLAY is a
 private Xvfb, typed at in the pane (tmux) and in its window (xdotool), and checked on what a person
 sees: the pane's text and the window's pixels. Every pixel of the page the window shows is compared

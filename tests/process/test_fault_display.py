@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The X server at its limits: a window made as large as X allows is taken back within the window's
 largest size and the program goes on; a server that accepts the connection and never answers is
 given up after a few seconds with the graphics failure and a reason; a server that dies while the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Stops and signals a user's parent gives: the terminal's settings, compared with tcgetattr exactly,
 are put back by every signal that ends the program; a stop the kernel discards (zize being the
 terminal's own program) leaves the program's settings in place; a stop under a job-control shell

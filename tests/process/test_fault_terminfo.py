@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The text screen is cleared as the terminal's terminfo entry says: a terminal whose entry has no
 clear (TERM=dumb) gets no control bytes at all; one without an entry gets the ANSI sequence."""
 import unittest

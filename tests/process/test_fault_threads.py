@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Keys typed into the terminal while the window is being made: the reader thread wakes the window
 as it opens. Built with ThreadSanitizer (scripts/test.sh builds it so), the run must give no report:
 the window's wake pipe is made before the window can be woken."""

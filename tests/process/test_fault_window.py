@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The window under unlucky starts and hostile use: started with standard input, output or error
 closed, its X connection takes none of their numbers, and a message on standard error (a failed Print
 Screen) leaves the window answering; closing the window, or ESC typed into it, ends the program at

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """`cmake --install`: the binary, the manual page zize(1) and a desktop entry that starts the
 program in a terminal, each where it belongs under the prefix."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Signals and the break key: whatever ends the program leaves the terminal as it found it and takes
 the window away; in graphics mode Ctrl-C is no break key but the key code 3."""
 import signal

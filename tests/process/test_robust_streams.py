@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Standard input and output that end, close or flood: the program never hangs, never spins, never
 grows, and leaves the terminal as it found it.
 

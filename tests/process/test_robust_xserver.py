@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The X server going away while the window is open. Xlib then ends the process itself, with exit
 status 1, after writing that the connection broke; the program must neither hang on the way out
 nor leave the terminal in graphics mode's settings (no echo, Ctrl-C a plain key)."""

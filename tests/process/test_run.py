@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The whole binary from the command line: options, the title screen, the run to ESC, no display."""
 import subprocess
 import unittest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The picture in kitty under Xvfb (software GL): the terminal's answer to the graphics query chooses
 kitty's protocol, the window shows every page pixel at its centre in the exact 16 colours, the PNG in
 the bytes zize wrote is the same picture, and when zize ends the terminal is given back with its

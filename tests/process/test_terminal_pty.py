@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The picture in a terminal that answers none of zize's questions (a bare pseudo-terminal): 16-colour
 half-blocks after the wait for answers, keys typed before and during the wait reach the program in
 order, and every way out gives back the normal screen, the cursor and the terminal's settings. Also

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The picture in xterm as a VT340 with 256 colour registers under Xvfb: the terminal's answers choose
 sixel, the window shows every page pixel at its centre (sixel gives colours in whole percents, so
 within 2 of each channel), libsixel's sixel2png decodes the bytes zize wrote to the same page, and when

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The picture in the terminal as half-blocks, in tmux: the pane's cells read back with
 `capture-pane -e -p -N` show every page pixel at its centre when the pane is large enough, keep every
 line when it is smaller, and the terminal is given back as it was when zize ends."""

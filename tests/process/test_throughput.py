@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A flood of zoom keys piped into the program with its window open: every key is handled, the
 frames shown while keys are queued are few, and the last one is shown."""
 import os

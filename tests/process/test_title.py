@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The title screen in a real terminal: its text where it belongs, and the keys that leave it; at a
 shell prompt of any kind (a user's, root's, none)."""
 import itertools

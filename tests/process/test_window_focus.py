@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Focus and the keyboard's state: an Alt held when the focus goes elsewhere (Alt+Tab) does not stay
 held for the window once it is back, however the focus went (another window took it, or a window
 manager's switcher grabbed the keyboard); and Num Lock is as the system has it at start-up."""

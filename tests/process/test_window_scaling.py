@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The window's picture at any size: read at each page pixel's centre it is the visual page exactly,
 every page row is drawn as tall as any other (give or take one window row), the rest of the window
 is black; Alt+Enter (either Enter) switches to the whole screen and back and reaches the program as

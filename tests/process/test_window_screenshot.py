@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Print Screen: the visual page saved as zize-NNN.png in the current directory, equal pixel for pixel
 to what the window shows, with the 4:3 pixel shape recorded; the first free number, no file ever
 replaced, no key code for the program; a directory that cannot be written gives one line on

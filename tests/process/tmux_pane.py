@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """zize run as a user runs it, in a shell at a prompt in the one pane of a private tmux server, and what
 a person sees of it: the pane's text and cursor, and the bytes written to the pane.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """What a process costs, from /proc: CPU time, the threads' time on a CPU, resident memory."""
 import os
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The X library through ctypes, for what no command-line tool does: asking a window to close as a
 window manager does, and taking the whole keyboard as a window manager's switcher does."""
 import ctypes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A private X server for tests: Xvfb on a free display number, and what a person sees in it: the
 windows, their pixels, and the page a window shows compared with the page the program draws in memory
 for the same key codes (zize_replay)."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The zize binary run as a user runs it, in a pseudo-terminal, and what it writes there."""
 import fcntl
 import functools

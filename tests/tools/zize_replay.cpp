@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program's start-up and key commands on in-memory pages and writes what is on screen:
 // key codes (one byte each) are read from standard input, and the visual page is written to
 // standard output as 640 x 350 colour indices, row by row. Tests compare it with the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/graphics_device.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key sequences through the key commands, checked against the display state and both pages.
 #include <cstdint>
 #include <initializer_list>

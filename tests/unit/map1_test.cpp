@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in picture map1, decoded here on its own: its runs, counts, extents and the words it
 // must begin and end with, and that it is a map of closed coastlines that neither touch nor lie
 // inside one another.

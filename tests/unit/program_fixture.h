@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's modules on in-memory pages: graphics mode entered without a window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The visual page as a PNG file: its bytes, read back with libpng, and the files written for it.
 #include <gtest/gtest.h>
 

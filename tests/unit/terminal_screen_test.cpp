@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal screen's parts that need no terminal: reading its answers, fitting the picture to a
 // surface, and the half-blocks sending only what changed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sdl/window_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's picture planned without a window: where the 4:3 picture goes and how it is scaled,
 // the first window size, and the icon drawn from a page.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How the renderer reads a stroke list such as map1: the one decoder that the generator and the
 tests share.
 

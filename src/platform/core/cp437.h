@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The original machine's character set: code page 437.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in 8 x 8 font: printable ASCII (32-126). Row 0 is the top; bit 7 of a row is its
 // leftmost pixel. Characters outside that range are drawn as blanks.
 #pragma once

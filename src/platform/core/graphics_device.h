@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state behind the graphics calls: two pages, which one is drawn on and which one is shown,
 // the viewport and the drawing settings. Pure memory: showing the visual page is the window's job.
 #pragma once

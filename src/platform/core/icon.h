@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's icon, drawn from the picture it starts with.
 #pragma once
 

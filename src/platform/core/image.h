@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The image format of getimage/putimage for the 16-colour mode: two little-endian 16-bit words
 // (width - 1, height - 1), then for each row four one-bit colour planes (plane 0 = bit 0 of the
 // colour index first), each plane row padded to whole bytes, leftmost pixel in the high bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One queue of key codes in arrival order, fed by the terminal's reader thread and by the screen
 // (on the program's thread). The screen being waited on is woken whenever codes arrive.
 #pragma once

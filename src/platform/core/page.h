@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A display page of the 640 x 350, 16-colour mode: one colour index (0-15) per pixel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 16 colours of the EGA mode and the shape of the screen the page filled.
 #pragma once
 

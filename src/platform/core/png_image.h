@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The visual page as a PNG file: 640 x 350 pixels with the 16 colours as its palette, and
 // the shape of the page's pixels on the 4:3 screen recorded in its pHYs chunk.
 #pragma once

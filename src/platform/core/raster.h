@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixel drawing on a page, clipped to a rectangle. Coordinates are page pixels; a clip rectangle
 // always lies inside the page. Coordinates may lie anywhere in the int range a 16-bit view can
 // produce (and beyond): nothing outside the clip rectangle is ever touched.

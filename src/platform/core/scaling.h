@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 4:3 picture goes in an output of any size and how the page is enlarged to fill it,
 // and the window's first size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The original keyboard's codes for what has no character of its own. Such a key reads as two
 // codes: 0, then the number given here (its scan code, or the code of the combination). Every
 // screen's key decoding takes its numbers from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Choices where the terminal is ambiguous or the original keyboard had no code:
 // - ESC followed by a key that has no Alt code (Alt+Enter, Alt+Tab, Alt+punctuation, Alt+é) gives
 //   ESC (27) and then the key as it is: the bytes may as well have been ESC typed just before it.

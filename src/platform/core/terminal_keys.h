@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the bytes a terminal sends into the key codes of the original keyboard: characters as
 // they are, function and cursor keys (xterm, VT, rxvt and Linux console sequences) as 0 and then
 // their scan code, ESC followed by a key as Alt with that key, a lone ESC as 27. The terminal's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's answers to the questions a screen asks it, handed from the reader thread (which
 // owns the terminal's input) to the screen waiting for them on the program's thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // No screen at all: the pages exist in memory only (tests, benchmarks and the replay tool). Keys
 // come from the terminal alone.
 #pragma once

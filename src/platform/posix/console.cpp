@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal the program was started in: its settings while the program runs, and their
 // restoration on every way out.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving the visual page as a file: zize-NNN.png in a directory, created exclusively.
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's keys, read and decoded on a thread of their own, so that keys typed ahead are
 // never lost while the program draws.
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's own description of its control sequences: its entry in the terminfo database,
 // found through TERM, for standard output.
 #pragma once

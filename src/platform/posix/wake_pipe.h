@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A pipe another thread writes to, so that a wait on a file descriptor can be woken.
 #pragma once
 

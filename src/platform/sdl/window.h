@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window that shows the visual page, and the keys typed into it.
 #pragma once
 

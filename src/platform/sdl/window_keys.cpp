@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Choices where the window's keyboard and the original one differ:
 // - Alt+letter, Alt+digit, Alt+minus and Alt+equals take the left Alt key only, and not together
 //   with Ctrl or AltGr (KMOD_MODE): the right Alt key is AltGr on many layouts, and on X11 it

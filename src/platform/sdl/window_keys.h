@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the window's keyboard events into the key codes of the original keyboard. Characters
 // come from text input (so the user's layout applies); keys without a character, Ctrl and Alt
 // combinations come from key-down events.

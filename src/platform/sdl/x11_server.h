@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X server the window is opened on, seen through a connection of its own from before SDL
 // connects until the window is closed: a server that accepts the connection and never answers is
 // given up on, and a crash once the server has gone (a graphics driver reading replies that never

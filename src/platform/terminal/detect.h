@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the terminal is told the picture: the encodings, and which one a terminal takes, found from
 // its own answers to a few questions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three ways a terminal is given the picture: a sixel image, a kitty graphics image (PNG), and
 // half-block characters with colours. Each takes the surface as colour indices (fit.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 4:3 picture goes on a terminal's surface (its pixels, or its cells' halves) and which
 // page pixels each unit of the surface shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The thread that writes frames to the terminal. The program hands it the visual page and goes on;
 // a frame it could not write yet is replaced by the newest, so a slow link never builds a backlog.
 #pragma once

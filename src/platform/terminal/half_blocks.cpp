@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Half-blocks: each cell an upper half block, its foreground the upper half-cell's colour and its
 // background the lower's (a space in the background colour when both are one colour). Only cells
 // that changed are sent; colours only when they change.

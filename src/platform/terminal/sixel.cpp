@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sixel: bands of six pixel rows; in each band, for each colour in it, one character per column
 // whose six bits say which of the band's pixels have that colour, runs of a character shortened to
 // "!count".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture in the very terminal the program runs in: its alternate screen, the cursor hidden,
 // the visual page drawn as sixel, kitty graphics or half-blocks, whichever the terminal answers to.
 // Keys come from the terminal's reader, as at the title screen.
