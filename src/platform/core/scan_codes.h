@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -63,9 +64,31 @@ constexpr std::uint8_t alt_code(char c) {
     return 0;
 }
 
+// Ctrl+2, the NUL character, reads as two codes: 0, then this.
+inline constexpr std::uint8_t kCtrlTwo = 3;
+
+// The codes of Ctrl with the key that types `c`: a letter gives 1-26, [ \ ] 27-29, 6 (or ^) 30,
+// minus (or _) 31, and 2 (or @) the two codes 0, kCtrlTwo; a key with no Ctrl code gives none.
+inline void put_control_codes(int c, std::vector<std::uint8_t>& out) {
+    if (c >= 'a' && c <= 'z') {
+        out.push_back(static_cast<std::uint8_t>(c - 'a' + 1));
+        return;
+    }
+    switch (c) {
+    case '[': out.push_back(27); break;
+    case '\\': out.push_back(28); break;
+    case ']': out.push_back(29); break;
+    case '2':
+    case '@': out.insert(out.end(), {0, kCtrlTwo}); break;
+    case '6':
+    case '^': out.push_back(30); break;
+    case '-':
+    case '_': out.push_back(31); break;
+    default: break;
+    }
+}
+
 inline constexpr std::uint8_t kAltBackspace = 14;
 inline constexpr std::uint8_t kShiftTab = 15;
-// Ctrl+2, the NUL character.
-inline constexpr std::uint8_t kCtrlTwo = 3;
 
 } // namespace platform

@@ -3,9 +3,7 @@
 // come from the terminal alone.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
-
+#include "core/wake_flag.h"
 #include "screen.h"
 
 namespace platform {
@@ -13,14 +11,12 @@ namespace platform {
 class MemoryScreen final : public Screen {
   public:
     void refresh(bool) override {}
-    void wait(int timeout_ms, std::vector<std::uint8_t>& codes) override;
-    void wake() override;
+    void wait(int timeout_ms, std::vector<std::uint8_t>&) override { woken_.wait(timeout_ms); }
+    void wake() override { woken_.wake(); }
     bool has_keyboard() const override { return false; }
 
   private:
-    std::mutex lock_;
-    std::condition_variable woken_;
-    bool wake_pending_ = false;
+    WakeFlag woken_;
 };
 
 } // namespace platform

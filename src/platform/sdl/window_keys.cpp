@@ -91,25 +91,6 @@ int ascii_of(const SDL_Keysym& key) {
     }
 }
 
-void put_control_key(int c, Bytes& out) {
-    if (c >= 'a' && c <= 'z') {
-        out.push_back(static_cast<std::uint8_t>(c - 'a' + 1));
-        return;
-    }
-    switch (c) {
-    case '[': out.push_back(27); break;
-    case '\\': out.push_back(28); break;
-    case ']': out.push_back(29); break;
-    case '2':
-    case '@': put_extended(kCtrlTwo, out); break;
-    case '6':
-    case '^': out.push_back(30); break;
-    case '-':
-    case '_': out.push_back(31); break;
-    default: break;
-    }
-}
-
 // The character of the key at this position on the original keyboard, for its Alt code.
 char alt_key_character(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<char>('a' + (s - SDL_SCANCODE_A));
@@ -162,7 +143,7 @@ void put_combination(const SDL_Keysym& key, Bytes& out) {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool altgr = (mod & KMOD_MODE) != 0;
     if (ctrl && !alt && !altgr)
-        put_control_key(ascii_of(key), out);
+        put_control_codes(ascii_of(key), out);
     else if ((mod & KMOD_LALT) && !ctrl && !altgr)
         put_alt_key(key.scancode, out);
 }

@@ -4,13 +4,12 @@
 // Keys come from the terminal's reader, as at the title screen.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "core/graphics_device.h"
+#include "core/wake_flag.h"
 #include "detect.h"
 #include "screen.h"
 
@@ -42,9 +41,7 @@ class TerminalScreen final : public Screen {
     std::string leave_;
     std::uint64_t handed_generation_ = ~std::uint64_t{0};
     std::uint64_t last_handed_ms_ = 0;
-    std::mutex lock_;
-    std::condition_variable woken_;
-    bool wake_pending_ = false;
+    WakeFlag woken_;
 };
 
 } // namespace platform

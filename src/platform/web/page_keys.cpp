@@ -149,25 +149,6 @@ char ascii_of(const PageKey& key) {
     return position_character(key.code);
 }
 
-void put_control_key(char c, Bytes& out) {
-    if (c >= 'a' && c <= 'z') {
-        out.push_back(static_cast<std::uint8_t>(c - 'a' + 1));
-        return;
-    }
-    switch (c) {
-    case '[': out.push_back(27); break;
-    case '\\': out.push_back(28); break;
-    case ']': out.push_back(29); break;
-    case '2':
-    case '@': put_extended(kCtrlTwo, out); break;
-    case '6':
-    case '^': out.push_back(30); break;
-    case '-':
-    case '_': out.push_back(31); break;
-    default: break;
-    }
-}
-
 void put_alt_key(string_view code, Bytes& out) {
     if (const std::uint8_t alt = alt_code(position_character(code))) put_extended(alt, out);
 }
@@ -186,7 +167,7 @@ void put_character(string_view key, Bytes& out) {
 // A key whose character comes from the layout, alone or with Ctrl or Alt.
 void put_combination(const PageKey& key, bool ctrl, bool alt, Bytes& out) {
     if (ctrl && !alt)
-        put_control_key(ascii_of(key), out);
+        put_control_codes(ascii_of(key), out);
     else if (alt && !ctrl)
         put_alt_key(key.code, out);
     else if (!ctrl && !alt)
