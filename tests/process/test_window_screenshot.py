@@ -104,11 +104,29 @@ class PrintScreen(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir, True)
 
     def start(self, directory, wrapper=()):
-        run = PtyRun(env=self.x.env(), cwd=directory, wrapper=wrapper)
+        env = self.x.env()
+        if wrapper:
+            env = self.suppressions_anyone_can_read(env)
+        run = PtyRun(env=env, cwd=directory, wrapper=wrapper)
         self.addCleanup(run.close)
         window = run.open_window(self.x)
         assert_shows(self, self.x, window, [], what="the first picture")
         return run, window
+
+    def suppressions_anyone_can_read(self, env):
+        """`env` with LeakSanitizer's suppressions file (under the sanitizer build) copied to where a
+        program run as another user can read it: the checkout may be in a directory only its owner
+        can enter."""
+        options = env.get("LSAN_OPTIONS", "").split(":")
+        for n, option in enumerate(options):
+            if option.startswith("suppressions="):
+                handle, copy = tempfile.mkstemp(prefix="zize-lsan-", suffix=".supp")
+                os.close(handle)
+                shutil.copyfile(option.partition("=")[2], copy)
+                os.chmod(copy, 0o644)
+                self.addCleanup(os.remove, copy)
+                options[n] = "suppressions=" + copy
+        return {**env, "LSAN_OPTIONS": ":".join(options)} if "LSAN_OPTIONS" in env else env
 
     def wait_for_file(self, name):
         path = os.path.join(self.dir, name)
