@@ -13,7 +13,7 @@ build=build/fuzz
 
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_FUZZ=ON -DZIZE_TESTS=OFF \
     -DZIZE_BENCH=OFF -DZIZE_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j"${ZIZE_JOBS:-2}" --target key_commands_fuzz terminal_decoder_fuzz
+cmake --build "$build" -j"$(nproc)" --target key_commands_fuzz terminal_decoder_fuzz
 
 declare -A max_len=([key_commands]=200 [terminal_decoder]=512)
 mkdir -p "$build/artifacts"

@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh build
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DZIZE_TESTS=OFF -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \
       -DZIZE_SANITIZE= >/dev/null
-cmake --build build/run -j"${ZIZE_JOBS:-2}" --target zize >/dev/null
+cmake --build build/run -j"$(nproc)" --target zize >/dev/null
 exec build/run/zize "$@"

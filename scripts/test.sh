@@ -8,7 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
-jobs=${ZIZE_JOBS:-2}  # build and test jobs: this machine's cores are shared
+# Builds take every core; tests run two at a time unless ZIZE_JOBS says otherwise, as several of
+# them measure the program's timing against a real X server.
+build_jobs=$(nproc)
+jobs=${ZIZE_JOBS:-2}
 
 echo "== lint ($SECONDS s in)"
 lint=0
@@ -17,13 +20,13 @@ scripts/lint.sh || lint=1
 echo "== release build ($SECONDS s in)"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZIZE_TESTS=ON -DZIZE_BENCH=ON -DZIZE_FUZZ=OFF \
       -DZIZE_SANITIZE= >/dev/null
-cmake --build build/release -j"$jobs"
+cmake --build build/release -j"$build_jobs"
 (cd build/release && ctest --output-on-failure -j"$jobs")
 
 echo "== sanitizer build (address, undefined) ($SECONDS s in)"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_TESTS=ON -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \
       -DZIZE_SANITIZE=address,undefined >/dev/null
-cmake --build build/sanitize -j"$jobs"
+cmake --build build/sanitize -j"$build_jobs"
 (cd build/sanitize && ctest --output-on-failure -j"$jobs")
 
 echo "== fuzzers ($SECONDS s in)"
@@ -33,7 +36,7 @@ scripts/fuzz.sh
 echo "== thread sanitizer build, the program and its threads test ($SECONDS s in)"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_TESTS=ON -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \
       -DZIZE_SANITIZE=thread >/dev/null
-cmake --build build/tsan -j"$jobs" --target zize zize_replay
+cmake --build build/tsan -j"$build_jobs" --target zize zize_replay
 (cd build/tsan && ctest --output-on-failure -R '^process\.test_fault_threads$')
 
 echo "== benchmarks, one brief run, times not judged ($SECONDS s in)"
