@@ -140,5 +140,17 @@ def rgb_rows_of_png(data):
     return [[tuple(raw[3 * (y * width + x):3 * (y * width + x) + 3]) for x in range(width)] for y in range(height)]
 
 
+def assert_left_cleanly(test, x, term):
+    """ESC ends zize with status 0, the terminal's settings as they were and no pixel of the picture
+    left on its normal screen."""
+    term.keys("Escape")
+    test.assertEqual(term.status(), 0)
+    test.assertEqual(term.read("after"), term.read("before"), "the terminal's settings")
+    settle()
+    rows = x.capture(term.window).rgb_rows()
+    black = sum(1 for row in rows for rgb in row if rgb == (0, 0, 0))
+    test.assertEqual(black, 0, "pixels of the picture left on the normal screen")
+
+
 def settle(seconds=0.5):
     time.sleep(seconds)

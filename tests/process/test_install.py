@@ -2,34 +2,17 @@
 """`cmake --install`: the binary, the manual page zize(1) and a desktop entry that starts the
 program in a terminal, each where it belongs under the prefix."""
 import os
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 import xsession
-from zize_proc import BIN
+from zize_proc import InstalledTestCase
 
 MISSING = xsession.missing_tools("cmake", "groff")
 
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
-class Install(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="zize-prefix-")
-        build = os.path.dirname(os.path.abspath(BIN))
-        done = subprocess.run(["cmake", "--install", build, "--prefix", cls.prefix], capture_output=True, text=True)
-        if done.returncode != 0:
-            raise AssertionError(f"cmake --install failed: {done.stdout}{done.stderr}")
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.prefix, True)
-
-    def path(self, *parts):
-        return os.path.join(self.prefix, *parts)
-
+class Install(InstalledTestCase):
     def test_the_installed_binary_is_the_program(self):
         done = subprocess.run([self.path("bin", "zize"), "-x"], stdin=subprocess.DEVNULL, capture_output=True,
                               timeout=10)

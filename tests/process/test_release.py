@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 import xsession
-from zize_proc import BIN, PtyRun
+from zize_proc import BIN, InstalledTestCase, PtyRun
 
 BUILD = os.path.dirname(os.path.abspath(BIN))
 MISSING = xsession.missing_tools("cmake", "cpack", "man", "appstreamcli", "desktop-file-validate", "lintian",
@@ -29,20 +29,9 @@ def run(*command, **kwargs):
 
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
-class Installed(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="zize-release-")
-        done = run("cmake", "--install", BUILD, "--prefix", cls.prefix)
-        if done.returncode != 0:
-            raise AssertionError(f"cmake --install failed: {done.stdout}{done.stderr}")
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.prefix, True)
-
+class Installed(InstalledTestCase):
     def path(self, *parts):
-        return os.path.join(self.prefix, "share", *parts)
+        return super().path("share", *parts)
 
     def test_the_version_is_1_0_0_and_stands_in_the_manual_page_footer(self):
         self.assertEqual(version(), "1.0.0")

@@ -47,13 +47,7 @@ class KittyGraphics(xsession.XvfbTestCase):
         grid = [[gts.nearest_index(rgb, 0) for rgb in row] for row in gts.rgb_rows_of_png(png)]
         self.assertEqual(gts.picture_faults(grid, want), [], "the PNG written")
 
-        term.keys("Escape")
-        self.assertEqual(term.status(), 0)
-        self.assertEqual(term.read("after"), term.read("before"), "the terminal's settings")
-        gts.settle()
-        rows = self.x.capture(term.window).rgb_rows()
-        black = sum(1 for row in rows for rgb in row if rgb == (0, 0, 0))
-        self.assertEqual(black, 0, "pixels of the picture left on the normal screen")
+        gts.assert_left_cleanly(self, self.x, term)
 
 
 if __name__ == "__main__":

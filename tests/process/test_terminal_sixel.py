@@ -36,13 +36,7 @@ class SixelInXterm(xsession.XvfbTestCase):
         grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in rows]
         self.assertEqual(gts.picture_faults(grid, want), [], "as sixel2png decodes it")
 
-        term.keys("Escape")
-        self.assertEqual(term.status(), 0)
-        self.assertEqual(term.read("after"), term.read("before"), "the terminal's settings")
-        gts.settle()
-        rows = self.x.capture(term.window).rgb_rows()
-        black = sum(1 for row in rows for rgb in row if rgb == (0, 0, 0))
-        self.assertEqual(black, 0, "pixels of the picture left on the normal screen")
+        gts.assert_left_cleanly(self, self.x, term)
 
 
 if __name__ == "__main__":

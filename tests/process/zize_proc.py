@@ -5,12 +5,15 @@ import functools
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
+import unittest
 from pathlib import Path
 
 BIN = os.path.abspath(os.environ.get("ZIZE_BIN", "build/release/zize"))
@@ -356,3 +359,22 @@ class JobShell:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class InstalledTestCase(unittest.TestCase):
+    """The build installed with `cmake --install` under a prefix of the class's own, removed after it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="zize-prefix-")
+        build = os.path.dirname(os.path.abspath(BIN))
+        done = subprocess.run(["cmake", "--install", build, "--prefix", cls.prefix], capture_output=True, text=True)
+        if done.returncode != 0:
+            raise AssertionError(f"cmake --install failed: {done.stdout}{done.stderr}")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, True)
+
+    def path(self, *parts):
+        return os.path.join(self.prefix, *parts)
