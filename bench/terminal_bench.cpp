@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/page.h"
 #include "display.h"
+#include "graphics/page.h"
 #include "host.h"
 #include "picture.h"
 #include "terminal/encoders.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bgi.h"
-#include "core/palette.h"
-#include "core/scaling.h"
 #include "display.h"
+#include "graphics/palette.h"
 #include "host.h"
 #include "picture.h"
+#include "present/scaling.h"
 #include "view.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/graphics_device.h"
 #include "display.h"
+#include "graphics/graphics_device.h"
 #include "host.h"
 #include "picture.h"
 #include "view.h"

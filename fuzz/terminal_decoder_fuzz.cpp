@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/terminal_keys.h"
+#include "input/terminal_keys.h"
 
 namespace {
 

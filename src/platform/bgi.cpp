@@ -7,8 +7,8 @@
 #include <string>
 
 #include "conio.h"
-#include "core/key_queue.h"
 #include "host.h"
+#include "input/key_queue.h"
 #include "system.h"
 
 namespace {

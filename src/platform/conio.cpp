@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/key_queue.h"
 #include "host.h"
+#include "input/key_queue.h"
 #include "system.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // that drive the program on in-memory pages.
 #pragma once
 
-#include "core/graphics_device.h"
+#include "graphics/graphics_device.h"
 #include "screen.h"
 
 namespace platform {

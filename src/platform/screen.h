@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/graphics_device.h"
+#include "graphics/graphics_device.h"
 
 namespace platform {
 

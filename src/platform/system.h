@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/page.h"
+#include "graphics/page.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/cp437.h"
+#include "input/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/graphics_device.h"
+#include "graphics/graphics_device.h"
 
 #include <gtest/gtest.h>
 

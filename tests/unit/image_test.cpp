@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/image.h"
+#include "graphics/image.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "core/raster.h"
+#include "graphics/raster.h"
 
 namespace platform {
 namespace {

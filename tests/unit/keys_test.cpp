@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/raster.h"
+#include "graphics/raster.h"
 #include "picture.h"
 #include "program_fixture.h"
 #include "zize.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bgi.h"
-#include "core/raster.h"
+#include "graphics/raster.h"
 #include "picture.h"
 #include "program_fixture.h"
 

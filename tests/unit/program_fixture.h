@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/graphics_device.h"
 #include "display.h"
+#include "graphics/graphics_device.h"
 #include "host.h"
 #include "view.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Rows and columns, which the renderer writes without the general stepping: short ones in place,
 // long ones in blocks, columns alternately downwards and upwards.
-#include "core/raster.h"
+#include "graphics/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/raster.h"
+#include "graphics/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/font8x8.h"
+#include "graphics/font8x8.h"
 
 namespace platform {
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/palette.h"
-#include "core/png_image.h"
+#include "graphics/palette.h"
+#include "present/png_image.h"
 #include "system.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/terminal_keys.h"
+#include "input/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

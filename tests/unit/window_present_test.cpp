@@ -7,9 +7,9 @@
 #include <cmath>
 #include <set>
 
-#include "core/icon.h"
-#include "core/palette.h"
-#include "core/scaling.h"
+#include "graphics/palette.h"
+#include "present/icon.h"
+#include "present/scaling.h"
 
 namespace platform {
 namespace {

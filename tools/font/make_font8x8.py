@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Builds the glyph table of the built-in 8 x 8 font from a VGA 8 x 8 console font.
 
-    make_font8x8.py          rewrite the table in src/platform/core/font8x8.cpp
+    make_font8x8.py          rewrite the table in src/platform/graphics/font8x8.cpp
     make_font8x8.py --check  fail if the committed table is not what the font gives
     make_font8x8.py --show   print the table's glyphs as text, to look at
 

@@ -3,7 +3,7 @@
 // come from the terminal alone.
 #pragma once
 
-#include "core/wake_flag.h"
+#include "input/wake_flag.h"
 #include "screen.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/png_image.h"
+#include "present/png_image.h"
 #include "system.h"
 
 namespace platform {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/key_queue.h"
-#include "core/terminal_keys.h"
-#include "core/terminal_replies.h"
+#include "input/key_queue.h"
+#include "input/terminal_keys.h"
+#include "input/terminal_replies.h"
 #include "system.h"
 
 namespace platform {

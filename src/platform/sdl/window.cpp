@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/icon.h"
-#include "core/palette.h"
-#include "core/png_image.h"
+#include "graphics/palette.h"
+#include "present/icon.h"
+#include "present/png_image.h"
 #include "system.h"
 #include "x11_server.h"
 

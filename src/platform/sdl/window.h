@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/graphics_device.h"
-#include "core/scaling.h"
+#include "graphics/graphics_device.h"
 #include "posix/wake_pipe.h"
+#include "present/scaling.h"
 #include "screen.h"
 #include "window_keys.h"
 #include "x11_server.h"

@@ -9,8 +9,8 @@
 // - On the keypad Shift turns NumLock round for the key, as on the original keyboard.
 #include "window_keys.h"
 
-#include "core/cp437.h"
-#include "core/scan_codes.h"
+#include "input/cp437.h"
+#include "input/scan_codes.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/page.h"
-#include "core/scaling.h"
+#include "graphics/page.h"
+#include "present/scaling.h"
 
 namespace platform {
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/page.h"
 #include "detect.h"
 #include "encoders.h"
 #include "fit.h"
+#include "graphics/page.h"
 #include "posix/wake_pipe.h"
 
 namespace platform {

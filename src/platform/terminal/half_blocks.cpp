@@ -4,8 +4,8 @@
 // that changed are sent; colours only when they change.
 #include <array>
 
-#include "core/palette.h"
 #include "encoders.h"
+#include "graphics/palette.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // kitty's graphics protocol: the picture as a PNG file, in base64, in pieces of at most 4,096
 // characters, each piece an escape sequence of its own.
-#include "core/png_image.h"
 #include "encoders.h"
+#include "present/png_image.h"
 
 namespace platform {
 

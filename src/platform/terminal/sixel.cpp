@@ -4,8 +4,8 @@
 // "!count".
 #include <array>
 
-#include "core/palette.h"
 #include "encoders.h"
+#include "graphics/palette.h"
 
 namespace platform {
 

@@ -8,9 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "core/key_queue.h"
-#include "core/terminal_replies.h"
 #include "frame_writer.h"
+#include "input/key_queue.h"
+#include "input/terminal_replies.h"
 #include "system.h"
 
 namespace platform {

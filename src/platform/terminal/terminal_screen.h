@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/graphics_device.h"
-#include "core/wake_flag.h"
 #include "detect.h"
+#include "graphics/graphics_device.h"
+#include "input/wake_flag.h"
 #include "screen.h"
 
 namespace platform {

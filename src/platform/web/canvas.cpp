@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-#include "core/palette.h"
-#include "core/png_image.h"
-#include "core/scaling.h"
+#include "graphics/palette.h"
 #include "host.h"
 #include "page_wait.h"
+#include "present/png_image.h"
+#include "present/scaling.h"
 #include "system.h"
 
 namespace {

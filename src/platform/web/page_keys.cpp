@@ -10,8 +10,8 @@
 #include <array>
 #include <utility>
 
-#include "core/cp437.h"
-#include "core/scan_codes.h"
+#include "input/cp437.h"
+#include "input/scan_codes.h"
 
 namespace platform {
 

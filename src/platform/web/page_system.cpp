@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "canvas.h"
-#include "core/key_queue.h"
-#include "core/palette.h"
-#include "core/png_image.h"
+#include "graphics/palette.h"
+#include "input/key_queue.h"
 #include "page_keys.h"
 #include "page_wait.h"
+#include "present/png_image.h"
 #include "system.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "key_queue.h"
+#include "input/key_queue.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "graphics_device.h"
+#include "graphics/graphics_device.h"
 
 #include <cstring>
 
-#include "image.h"
-#include "raster.h"
+#include "graphics/image.h"
+#include "graphics/raster.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "page.h"
+#include "graphics/page.h"
 
 namespace platform {
 

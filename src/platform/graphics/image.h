@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "page.h"
+#include "graphics/page.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "font8x8.h"
+#include "graphics/font8x8.h"
 
 #include <cstddef>
 

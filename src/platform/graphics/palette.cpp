@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "palette.h"
+#include "graphics/palette.h"
 
 #include <cstddef>
 

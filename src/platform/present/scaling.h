@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "page.h"
-#include "palette.h"
+#include "graphics/page.h"
+#include "graphics/palette.h"
 
 namespace platform {
 

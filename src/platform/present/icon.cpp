@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "icon.h"
+#include "present/icon.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "palette.h"
+#include "graphics/palette.h"
 
 namespace platform {
 

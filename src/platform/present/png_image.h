@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "page.h"
+#include "graphics/page.h"
 
 namespace platform {
 

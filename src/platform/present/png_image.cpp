@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "png_image.h"
+#include "present/png_image.h"
 
 #include <png.h>
 
 #include <array>
 #include <csetjmp>
 
-#include "palette.h"
+#include "graphics/palette.h"
 
 namespace platform {
 

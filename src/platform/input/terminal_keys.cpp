@@ -9,10 +9,10 @@
 //   key, Alt wins over Ctrl and Ctrl over Shift, as on the original keyboard.
 // - The keypad in application mode (`ESC O j` ... `ESC O y`) gives its operators as characters
 //   and its digit keys as their cursor functions, the way they read with NumLock off.
-#include "terminal_keys.h"
+#include "input/terminal_keys.h"
 
-#include "cp437.h"
-#include "scan_codes.h"
+#include "input/cp437.h"
+#include "input/scan_codes.h"
 
 #include <string_view>
 

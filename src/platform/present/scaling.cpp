@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "scaling.h"
+#include "present/scaling.h"
 
 #include <algorithm>
 #include <cmath>

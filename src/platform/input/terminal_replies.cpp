@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "terminal_replies.h"
+#include "input/terminal_replies.h"
 
 namespace platform {
 

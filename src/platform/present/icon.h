@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "page.h"
+#include "graphics/page.h"
 
 namespace platform {
 

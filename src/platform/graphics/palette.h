@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "page.h"
+#include "graphics/page.h"
 
 namespace platform {
 

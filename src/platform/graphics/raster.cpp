@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "raster.h"
+#include "graphics/raster.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "font8x8.h"
+#include "graphics/font8x8.h"
 
 namespace platform {
 namespace {
