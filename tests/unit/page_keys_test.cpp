@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PageKeys, testing::ValuesIn(kCases), test_suppor
 TEST(PageKeyPositions, EveryPositionHasItsCode) {
     std::set<KeyPosition> named;
     std::set<std::string_view> codes;
-    for (const auto& [code, position] : platform::page_key_codes()) {
+    for (const auto& [code, position] : platform::page_code_table()) {
         named.insert(position);
         EXPECT_TRUE(codes.insert(code).second) << code;
     }

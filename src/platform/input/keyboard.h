@@ -21,6 +21,8 @@ struct Modifiers {
     // The key that types a layout's third characters: AltGr, or a right Alt that may be it. With
     // it a key gives the character the layout has, never a Ctrl or Alt code.
     bool altgr = false;
+    // Num Lock is on. Where the text comes with the key, the system has applied it already and the
+    // text says what a keypad key is.
     bool num_lock = false;
 };
 

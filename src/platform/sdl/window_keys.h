@@ -26,8 +26,8 @@ class WindowKeys {
     void text_input(const char* utf8, std::vector<std::uint8_t>& out);
 
   private:
-    // Set when a key-down already gave this key's codes, so the text event
-    // SDL sends for the same key press must not add its character as well.
+    // Set when a key-down already gave this key's codes, so the text event SDL sends for the same
+    // key press must not add its character as well.
     bool swallow_text_ = false;
 };
 

@@ -48,7 +48,7 @@ KeyPosition position_of(string_view code) {
     return position_named(kPositions, code);
 }
 
-std::span<const NamedPosition<string_view>> page_key_codes() {
+std::span<const NamedPosition<string_view>> page_code_table() {
     return kPositions;
 }
 

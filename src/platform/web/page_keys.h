@@ -37,8 +37,8 @@ enum PageAnswer : int {
 
 // The position of the key the page names by this KeyboardEvent.code, or none.
 KeyPosition position_of(std::string_view code);
-// Every row of the page's table of codes.
-std::span<const NamedPosition<std::string_view>> page_key_codes();
+// The page's table of KeyboardEvent.code names to positions.
+std::span<const NamedPosition<std::string_view>> page_code_table();
 
 // The press a keydown reports.
 KeyPress press_of(std::string_view code, std::string_view key, int modifiers);
