@@ -48,7 +48,7 @@ class Window final : public Screen {
 
     Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
-    bool window_key(const SDL_KeyboardEvent& key);
+    void act_on(WindowKey key);
     void keep_within_largest_size();
     void toggle_fullscreen();
     void save_screen(bool shared);
