@@ -12,7 +12,9 @@
 
 namespace {
 
+using platform::ColourDepth;
 using platform::Encoding;
+using platform::Protocol;
 
 TEST(TerminalAnswers, ChooseTheEncoding) {
     const std::string vt340 = "\x1b[?63;1;2;3;4;6;9;15;22c";
@@ -25,15 +27,15 @@ TEST(TerminalAnswers, ChooseTheEncoding) {
         int colours;
         Encoding chosen;
     } cases[] = {
-        {{kitty_ok, plain}, nullptr, 256, Encoding::kitty},
-        {{kitty_error, vt340}, nullptr, 8, Encoding::sixel},
-        {{plain}, "truecolor", 8, Encoding::truecolor},
-        {{plain}, "24bit", 8, Encoding::truecolor},
-        {{plain}, nullptr, 256, Encoding::colours256},
-        {{plain}, "", 8, Encoding::colours16},
+        {{kitty_ok, plain}, nullptr, 256, Encoding{Protocol::kitty, ColourDepth::truecolor}},
+        {{kitty_error, vt340}, nullptr, 8, Encoding{Protocol::sixel, ColourDepth::truecolor}},
+        {{plain}, "truecolor", 8, Encoding{Protocol::half_blocks, ColourDepth::truecolor}},
+        {{plain}, "24bit", 8, Encoding{Protocol::half_blocks, ColourDepth::truecolor}},
+        {{plain}, nullptr, 256, Encoding{Protocol::half_blocks, ColourDepth::colours256}},
+        {{plain}, "", 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
         // The class number 4 is no feature: "?4;..." lists none.
-        {{"\x1b[?4;6c"}, nullptr, 8, Encoding::colours16},
-        {{}, "truecolor", 256, Encoding::colours16},
+        {{"\x1b[?4;6c"}, nullptr, 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
+        {{}, "truecolor", 256, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
     };
     for (const auto& c : cases) {
         const platform::TerminalAnswers answers = platform::read_answers(c.replies);
@@ -47,6 +49,27 @@ TEST(TerminalAnswers, ChooseTheEncoding) {
     EXPECT_EQ(sizes.cell_height, 13);
     EXPECT_FALSE(platform::answers_complete({kitty_ok}));
     EXPECT_TRUE(platform::answers_complete({kitty_ok, plain}));
+}
+
+TEST(TerminalEncoding, NamesAreAProtocolAndAColourDepth) {
+    const struct {
+        const char* name;
+        Encoding encoding;
+    } cases[] = {
+        {"kitty", {Protocol::kitty, ColourDepth::truecolor}},
+        {"sixel", {Protocol::sixel, ColourDepth::truecolor}},
+        {"truecolor", {Protocol::half_blocks, ColourDepth::truecolor}},
+        {"256", {Protocol::half_blocks, ColourDepth::colours256}},
+        {"16", {Protocol::half_blocks, ColourDepth::colours16}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::encoding_named(c.name), c.encoding) << c.name;
+        EXPECT_STREQ(platform::encoding_name(c.encoding), c.name);
+    }
+    // An image takes the 16 colours whatever the depth says.
+    EXPECT_STREQ(platform::encoding_name({Protocol::sixel, ColourDepth::colours16}), "sixel");
+    for (const char* none : {"", "24bit", "Kitty", "half-blocks"})
+        EXPECT_FALSE(platform::encoding_named(none)) << none;
 }
 
 TEST(TerminalFit, FourToThreeCentredWithUnitsOfAnyShape) {
@@ -93,7 +116,7 @@ TEST(TerminalFit, NoLineVanishesWhenReduced) {
 }
 
 TEST(HalfBlocks, SendOnlyTheCellsThatChanged) {
-    platform::HalfBlocks blocks(Encoding::colours16, true);
+    platform::HalfBlocks blocks(ColourDepth::colours16, true);
     std::vector<std::uint8_t> surface(10 * 4, 0);
     std::string first;
     blocks.encode(surface, 10, 2, first);
@@ -113,7 +136,7 @@ TEST(HalfBlocks, SendOnlyTheCellsThatChanged) {
     EXPECT_EQ(again, "\x1b[40m\x1b[2J\x1b[2;8H\x1b[31m\xE2\x96\x80\x1b[101m ");
 
     // Where erasing does not fill with the background colour, every cell is sent.
-    platform::HalfBlocks plain(Encoding::colours16, false);
+    platform::HalfBlocks plain(ColourDepth::colours16, false);
     std::string whole;
     plain.encode(surface, 10, 2, whole);
     EXPECT_EQ(whole.find("\x1b[2J"), std::string::npos);

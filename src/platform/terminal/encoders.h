@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "detect.h"
+#include "encoding.h"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ class HalfBlocks {
   public:
     // `erase_fills` when erasing the screen fills it with the background colour (terminfo's bce):
     // then a whole frame clears the screen to black and sends only what is not black.
-    HalfBlocks(Encoding colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
+    HalfBlocks(ColourDepth colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
     // The surface is columns x 2 * rows half-cells. After forget() every cell is sent.
     void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out);
     void forget() { shown_.clear(); }
@@ -35,7 +35,7 @@ class HalfBlocks {
   private:
     void colour(bool foreground, std::uint8_t index, std::string& out) const;
 
-    Encoding colours_;
+    ColourDepth colours_;
     bool erase_fills_;
     std::vector<std::uint8_t> shown_; // top and bottom index of each cell, as sent
     int columns_ = 0;

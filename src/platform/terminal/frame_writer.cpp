@@ -53,23 +53,24 @@ TerminalSize measure_terminal(const TerminalAnswers& answers) {
 
 Fit fit_for(Encoding encoding, const TerminalSize& size) {
     const bool known = size.cell_width > 0 && size.cell_height > 0;
-    switch (encoding) {
-    case Encoding::sixel:
-    case Encoding::kitty: {
+    switch (encoding.protocol) {
+    case Protocol::sixel:
+    case Protocol::kitty: {
         const int cell_width = known ? size.cell_width : kAssumedCellWidth;
         const int cell_height = known ? size.cell_height : kAssumedCellHeight;
-        const int rows = encoding == Encoding::sixel ? std::max(1, size.rows - 1) : size.rows;
+        const int rows = encoding.protocol == Protocol::sixel ? std::max(1, size.rows - 1) : size.rows;
         return plan_fit(size.columns * cell_width, rows * cell_height, 1, 1);
     }
-    default:
+    case Protocol::half_blocks:
         // A half-cell is a cell's width wide and half its height tall; square when not told.
         return plan_fit(size.columns, 2 * size.rows, known ? 2 * size.cell_width : 1,
                         known ? size.cell_height : 1);
     }
+    return {};
 }
 
 FrameWriter::FrameWriter(Encoding encoding, const TerminalAnswers& answers)
-    : encoding_(encoding), answers_(answers), blocks_(encoding, terminal_flag("bce")) {}
+    : encoding_(encoding), answers_(answers), blocks_(encoding.colours, terminal_flag("bce")) {}
 
 void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
     self->thread_ = std::thread([self] { self->run(); });
@@ -140,16 +141,16 @@ void FrameWriter::compose(bool whole) {
         bytes_ += "\x1b[0m\x1b[H\x1b[2J";
     }
     draw_fit(last_, fit_, surface_);
-    switch (encoding_) {
-    case Encoding::sixel:
+    switch (encoding_.protocol) {
+    case Protocol::sixel:
         bytes_ += "\x1b[H";
         encode_sixel(surface_, fit_.width, fit_.height, bytes_);
         break;
-    case Encoding::kitty:
+    case Protocol::kitty:
         bytes_ += "\x1b[H";
         encode_kitty(surface_, fit_.width, fit_.height, bytes_);
         break;
-    default: blocks_.encode(surface_, fit_.width, fit_.height / 2, bytes_); break;
+    case Protocol::half_blocks: blocks_.encode(surface_, fit_.width, fit_.height / 2, bytes_); break;
     }
 }
 

@@ -56,12 +56,12 @@ void HalfBlocks::colour(bool foreground, std::uint8_t index, std::string& out) c
     const std::uint32_t argb = kEgaPalette[index & 15];
     out += "\x1b[";
     switch (colours_) {
-    case Encoding::truecolor:
+    case ColourDepth::truecolor:
         out += foreground ? "38;2;" : "48;2;";
         out += std::to_string((argb >> 16) & 0xFF) + ';' + std::to_string((argb >> 8) & 0xFF) + ';' +
                std::to_string(argb & 0xFF);
         break;
-    case Encoding::colours256:
+    case ColourDepth::colours256:
         out += foreground ? "38;5;" : "48;5;";
         out += std::to_string(nearest_256(argb));
         break;

@@ -76,7 +76,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
 
     const std::string enter = terminal_capability("smcup", "\x1b[?1049h") +
                               terminal_capability("civis", "\x1b[?25l") + "\x1b[0m\x1b[H\x1b[2J";
-    std::string leave = encoding == Encoding::kitty ? kKittyDeleteImages : "";
+    std::string leave = encoding.protocol == Protocol::kitty ? kKittyDeleteImages : "";
     leave += "\x1b[0m\x1b[H\x1b[2J" + terminal_capability("rmcup", "\x1b[?1049l") +
              terminal_capability("cnorm", "\x1b[?25h");
     write_out(enter);
