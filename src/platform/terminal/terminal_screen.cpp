@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "control_sequences.h"
 #include "frame_writer.h"
 #include "input/key_queue.h"
 #include "input/terminal_replies.h"
@@ -74,15 +75,17 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     const Encoding encoding =
         forced ? *forced : choose_encoding(answers, std::getenv("COLORTERM"), terminal_colours());
 
-    const std::string enter = terminal_capability("smcup", "\x1b[?1049h") +
-                              terminal_capability("civis", "\x1b[?25l") + "\x1b[0m\x1b[H\x1b[2J";
-    std::string leave = encoding.protocol == Protocol::kitty ? kKittyDeleteImages : "";
-    leave += "\x1b[0m\x1b[H\x1b[2J" + terminal_capability("rmcup", "\x1b[?1049l") +
-             terminal_capability("cnorm", "\x1b[?25h");
+    std::unique_ptr<Encoder> encoder = make_encoder(encoding, terminal_flag("bce"));
+
+    const std::string enter = terminal_capability("smcup", kAlternateScreenOn) +
+                              terminal_capability("civis", kCursorHidden) + std::string(kClearScreen);
+    std::string leave = std::string(encoder->leave()) + std::string(kClearScreen) +
+                        terminal_capability("rmcup", kAlternateScreenOff) +
+                        terminal_capability("cnorm", kCursorShown);
     write_out(enter);
     console_graphics_mode(enter, leave, redraw_whole);
 
-    auto writer = std::make_shared<FrameWriter>(encoding, answers);
+    auto writer = std::make_shared<FrameWriter>(std::move(encoder), answers);
     FrameWriter::start(writer);
     active_writer.store(writer.get());
     struct sigaction resize {};
