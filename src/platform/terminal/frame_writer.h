@@ -15,11 +15,11 @@
 #include "encoders.h"
 #include "fit.h"
 #include "graphics/page.h"
-#include "posix/wake_pipe.h"
+#include "waiter.h"
 
 namespace platform {
 
-// The terminal's size now (TIOCGWINSZ), the cell's pixels from it or else from `answers`.
+// The terminal's size now, the cell's pixels from it or else from `answers`.
 TerminalSize measure_terminal(const TerminalAnswers& answers);
 
 class FrameWriter {
@@ -30,8 +30,8 @@ class FrameWriter {
     static void start(const std::shared_ptr<FrameWriter>& self);
     // The page to show next, replacing one not yet written. From the program's thread.
     void hand(const Page& page);
-    // The terminal changed size or came back: the next frame is drawn whole. Safe in a signal
-    // handler.
+    // The terminal changed size or came back: the next frame is drawn whole. Safe at any moment,
+    // from the console's callbacks too.
     void redraw_whole();
     // Ends the thread once its frame is written, waiting for that up to timeout_ms. Returns whether
     // it ended.
@@ -42,7 +42,7 @@ class FrameWriter {
     void compose(bool whole);
 
     const TerminalAnswers answers_;
-    WakePipe pipe_;
+    Waiter waiter_;
     std::atomic<bool> whole_{true};
 
     std::mutex lock_;
