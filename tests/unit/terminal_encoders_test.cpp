@@ -34,14 +34,15 @@ Page busy_page(unsigned seed) {
     return page;
 }
 
-// The decoded picture is the surface: black around the picture, each unit of it its colour; where
-// the picture has at least the page's pixels, each unit the page pixel under its centre.
+// The decoded picture holds the surface from (x0, y0) on: black around the picture, each unit of
+// it its colour; where the picture has at least the page's pixels, each unit the page pixel under
+// its centre.
 testing::AssertionResult shows(const Picture& got, const Page& page, const Fit& fit,
-                               const std::vector<std::uint8_t>& surface) {
+                               const std::vector<std::uint8_t>& surface, int x0 = 0, int y0 = 0) {
     if (!got.error.empty()) return testing::AssertionFailure() << got.error;
-    if (got.width != fit.width || got.height != fit.height)
-        return testing::AssertionFailure()
-               << got.width << " x " << got.height << " instead of " << fit.width << " x " << fit.height;
+    if (got.width < x0 + fit.width || got.height < y0 + fit.height)
+        return testing::AssertionFailure() << got.width << " x " << got.height << " for " << fit.width
+                                           << " x " << fit.height << " at " << x0 << ", " << y0;
     const bool whole =
         fit.picture.width >= platform::kPageWidth && fit.picture.height >= platform::kPageHeight;
     int differ = 0;
@@ -58,9 +59,10 @@ testing::AssertionResult shows(const Picture& got, const Page& page, const Fit& 
                 want = page.get(
                     static_cast<int>((2L * px + 1) * platform::kPageWidth / (2L * fit.picture.width)),
                     static_cast<int>((2L * py + 1) * platform::kPageHeight / (2L * fit.picture.height)));
-            if (got.at(x, y) == want) continue;
+            if (got.at(x0 + x, y0 + y) == want) continue;
             if (differ++ == 0)
-                first << "(" << x << ", " << y << "): " << int(got.at(x, y)) << " instead of " << int(want);
+                first << "(" << x << ", " << y << "): " << int(got.at(x0 + x, y0 + y)) << " instead of "
+                      << int(want);
         }
     if (differ == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << differ << " units differ, the first at " << first.str();
@@ -81,13 +83,16 @@ const TerminalSize kSizes[] = {
     {120, 46, 6, 13}, // xterm as the tests run it
     {100, 41, 9, 18}, // more pixels than the page
     {640, 240, 0, 0}, // more half-cells than the page
+    // Larger than any surface may be: the bounded surface in the middle.
+    {1, 1, 65535, 65535},
+    {2000, 1000, 0, 0},
 };
 
 TEST(TerminalEncoders, SixelAndKittyImagesReadBackAsThePage) {
     const Page page = busy_page(1);
     for (const Protocol protocol : {Protocol::sixel, Protocol::kitty})
         for (const TerminalSize& size : kSizes) {
-            if (size.columns * size.rows > 100000) continue; // millions of pixels add nothing
+            if (size.columns * size.rows > 100000) continue; // as many cells add nothing here
             SCOPED_TRACE(testing::Message()
                          << (protocol == Protocol::sixel ? "sixel " : "kitty ") << size.columns << " x "
                          << size.rows << " cells of " << size.cell_width << " x " << size.cell_height);
@@ -98,6 +103,10 @@ TEST(TerminalEncoders, SixelAndKittyImagesReadBackAsThePage) {
             const Picture got = protocol == Protocol::sixel ? terminal_test::decode_sixel(bytes)
                                                             : terminal_test::decode_kitty(bytes);
             EXPECT_TRUE(shows(got, page, fit, surface));
+            EXPECT_EQ(got.row, fit.row);
+            EXPECT_EQ(got.column, fit.column);
+            EXPECT_EQ(got.width, fit.width);
+            EXPECT_EQ(got.height, fit.height);
         }
 }
 
@@ -117,7 +126,7 @@ TEST(TerminalEncoders, HalfBlocksReadBackAsThePageFrameAfterFrame) {
                 std::vector<std::uint8_t> surface;
                 for (const Page& page : pages) {
                     ASSERT_TRUE(screen.read(frame(*encoder, page, fit, surface))) << screen.error;
-                    EXPECT_TRUE(shows(screen.halves(), page, fit, surface));
+                    EXPECT_TRUE(shows(screen.halves(), page, fit, surface, fit.column, 2 * fit.row));
                 }
             }
 }

@@ -55,10 +55,12 @@ class HalfBlocks final : public Encoder {
     // Half-cells: two a cell, one above the other.
     Fit fit(const TerminalSize& size) const override { return fit_cells(size, 1, 2); }
     void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
-        encode(surface, fit.width, fit.height / 2, out);
+        encode(surface, fit.width, fit.height / 2, out, fit.row, fit.column);
     }
-    // The surface is columns x 2 * rows half-cells. After forget() every cell is sent.
-    void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out);
+    // The surface is columns x 2 * rows half-cells, its top left at the terminal's cell (row,
+    // column). After forget() every cell is sent.
+    void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out,
+                int row = 0, int column = 0);
     void forget() override { shown_.clear(); }
 
   private:
