@@ -40,6 +40,10 @@ class CellBlocks : public Encoder {
     void set(Pen& pen, int foreground, int background, std::string& out) const;
 
   private:
+    template <int across>
+    void encode_cells(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out,
+                      int row, int column, Pen& pen);
+
     ColourDepth colours_;
     bool erase_fills_;
     int across_;
