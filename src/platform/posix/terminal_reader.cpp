@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,20 +20,19 @@ namespace platform {
 
 namespace {
 
-// How long an ESC waits for the rest of an escape sequence before it counts as the ESC key.
-constexpr int kEscapeTimeoutMs = 40;
 // The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
 constexpr std::size_t kQueueLimit = 4096;
 
 void read_terminal(KeyQueue& queue) {
     TerminalDecoder decoder;
+    const int escape_timeout = escape_timeout_ms(std::getenv("ESCDELAY"));
     std::vector<std::uint8_t> codes;
     std::vector<std::string> replies;
     std::uint8_t bytes[256];
     for (;;) {
         queue.wait_for_room(kQueueLimit);
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&fd, 1, decoder.pending() ? kEscapeTimeoutMs : -1);
+        const int ready = poll(&fd, 1, decoder.pending() ? escape_timeout : -1);
         if (ready < 0 && errno == EINTR) continue;
         codes.clear();
         if (ready == 0) {
