@@ -35,4 +35,11 @@ const char* encoding_name(Encoding encoding) {
     return "";
 }
 
+std::vector<std::string_view> encoding_names() {
+    std::vector<std::string_view> names;
+    for (const NamedEncoding& e : kNamedEncodings)
+        names.emplace_back(e.name);
+    return names;
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -22,5 +23,7 @@ struct Encoding {
 // The encoding named in ZIZE_SCREEN=terminal:NAME (kitty, sixel, truecolor, 256, 16).
 std::optional<Encoding> encoding_named(std::string_view name);
 const char* encoding_name(Encoding encoding);
+// Every NAME, in the order they are listed.
+std::vector<std::string_view> encoding_names();
 
 } // namespace platform

@@ -39,7 +39,30 @@ Placement letterbox_units(int width, int height, int unit_width, int unit_height
     return p;
 }
 
+// Cells of this many pixels are assumed when the terminal tells none.
+constexpr int kAssumedCellWidth = 8;
+constexpr int kAssumedCellHeight = 16;
+
+bool cell_known(const TerminalSize& size) {
+    return size.cell_width > 0 && size.cell_height > 0;
+}
+
 } // namespace
+
+Fit fit_pixels(const TerminalSize& size, int rows) {
+    const bool known = cell_known(size);
+    const int cell_width = known ? size.cell_width : kAssumedCellWidth;
+    const int cell_height = known ? size.cell_height : kAssumedCellHeight;
+    return plan_fit(size.columns * cell_width, rows * cell_height, 1, 1);
+}
+
+Fit fit_cells(const TerminalSize& size, int across, int down) {
+    const bool known = cell_known(size);
+    const int cell_width = known ? size.cell_width : kAssumedCellWidth;
+    const int cell_height = known ? size.cell_height : kAssumedCellHeight;
+    // A part is cell_width / across wide and cell_height / down tall.
+    return plan_fit(size.columns * across, size.rows * down, cell_width * down, cell_height * across);
+}
 
 Fit plan_fit(int width, int height, int unit_width, int unit_height) {
     Fit fit;
