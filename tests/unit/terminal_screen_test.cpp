@@ -9,6 +9,7 @@
 #include "terminal/detect.h"
 #include "terminal/encoders.h"
 #include "terminal/fit.h"
+#include "terminal/frame_writer.h"
 
 namespace {
 
@@ -35,11 +36,16 @@ TEST(TerminalAnswers, ChooseTheEncoding) {
         {{plain}, "", 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
         // The class number 4 is no feature: "?4;..." lists none.
         {{"\x1b[?4;6c"}, nullptr, 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
-        {{}, "truecolor", 256, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
+        // With no answer at all, what COLORTERM and terminfo say.
+        {{}, "truecolor", 256, Encoding{Protocol::half_blocks, ColourDepth::truecolor}},
+        {{}, nullptr, 256, Encoding{Protocol::half_blocks, ColourDepth::colours256}},
+        {{}, nullptr, 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
     };
     for (const auto& c : cases) {
         const platform::TerminalAnswers answers = platform::read_answers(c.replies);
-        EXPECT_EQ(platform::choose_encoding(answers, c.colorterm, c.colours), c.chosen)
+        const platform::TerminalEnvironment environment{"xterm", c.colorterm ? c.colorterm : "", false, false,
+                                                        c.colours};
+        EXPECT_EQ(platform::choose_encoding(answers, environment).encoding, c.chosen)
             << (c.replies.empty() ? "no answer" : c.replies[0]);
     }
     const platform::TerminalAnswers sizes = platform::read_answers({"\x1b[4;520;600t", "\x1b[6;13;6t"});
@@ -142,6 +148,50 @@ TEST(HalfBlocks, SendOnlyTheCellsThatChanged) {
     EXPECT_EQ(whole.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(whole, "\x1b[1;1H\x1b[40m" + std::string(10, ' ') + "\x1b[2;1H" + std::string(7, ' ') +
                          "\x1b[31m\xE2\x96\x80\x1b[101m \x1b[40m ");
+}
+
+} // namespace
+
+namespace {
+
+// The cell's pixels: the user's ZIZE_CELL first, then the terminal's size report, then its
+// answers; never beyond what a terminal can have, and never a surface beyond a bounded size.
+TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
+    platform::TerminalAnswers cells;
+    cells.cell_width = 9;
+    cells.cell_height = 18;
+    platform::TerminalAnswers named = cells;
+    named.cell_named = true;
+    platform::TerminalAnswers window;
+    window.window_width = 800;
+    window.window_height = 480;
+    const struct {
+        platform::ConsoleSize now;
+        platform::TerminalAnswers answers;
+        int columns, rows, cell_width, cell_height;
+    } cases[] = {
+        {{100, 30, 700, 420}, cells, 100, 30, 7, 14},
+        {{100, 30, 700, 420}, named, 100, 30, 9, 18},
+        {{100, 30, 0, 0}, cells, 100, 30, 9, 18},
+        {{100, 30, 0, 0}, window, 100, 30, 8, 16},
+        {{100, 30, 0, 0}, {}, 100, 30, 0, 0},
+        {{0, 0, 0, 0}, {}, 80, 24, 0, 0},
+        // A size report no terminal makes: its pixels are not believed.
+        {{100, 30, 99999, 99999}, cells, 100, 30, 9, 18},
+        {{10, 10, 10000, 10000}, {}, 10, 10, 0, 0},
+        // Cells beyond any screen, and a surface that would be huge: bounded.
+        {{65535, 65535, 0, 0}, {}, 4096, 2048, 0, 0},
+        {{4000, 2000, 0, 0}, cells, 4000, 2000, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.now.columns) + "x" + std::to_string(c.now.rows));
+        const platform::TerminalSize size = platform::terminal_size(c.now, c.answers);
+        EXPECT_EQ(size.columns, c.columns);
+        EXPECT_EQ(size.rows, c.rows);
+        EXPECT_EQ(size.cell_width, c.cell_width);
+        EXPECT_EQ(size.cell_height, c.cell_height);
+        EXPECT_LE(static_cast<long>(size.columns) * size.cell_width * size.rows * size.cell_height, 16L << 20);
+    }
 }
 
 } // namespace

@@ -276,8 +276,12 @@ bool is_csi_reply(const Bytes& held, std::uint8_t final) {
 void string_byte(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies) {
     const bool after_escape_byte = held.size() > 2 && held.back() == esc;
     if (after_escape_byte && byte != '\\') {
+        // rxvt-unicode ends its answers with a bare ESC: kept as an answer all the same.
+        held.back() = '\\';
+        held.insert(held.end() - 1, esc);
+        keep_reply(held, replies);
         held.assign({esc});
-        after_escape(held, byte, out);
+        if (byte != esc) after_escape(held, byte, out);
         return;
     }
     if (byte == '\\' && after_escape_byte) {

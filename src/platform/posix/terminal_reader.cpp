@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -15,11 +16,14 @@
 #include "input/key_queue.h"
 #include "input/terminal_keys.h"
 #include "input/terminal_replies.h"
+#include "posix/graphics_mode.h"
 
 namespace platform {
 
 namespace {
 
+// Ctrl+L, with which a user asks for the screen drawn whole again.
+constexpr std::uint8_t kCtrlL = 12;
 // The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
 constexpr std::size_t kQueueLimit = 4096;
 
@@ -54,6 +58,7 @@ void read_terminal(KeyQueue& queue) {
         replies.clear();
         decoder.take_replies(replies);
         terminal_replies().post(replies);
+        if (std::find(codes.begin(), codes.end(), kCtrlL) != codes.end()) console_redraw_key();
         queue.push(codes);
     }
 }

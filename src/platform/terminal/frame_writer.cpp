@@ -1,36 +1,63 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frame_writer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "console.h"
 #include "control_sequences.h"
 
 namespace platform {
 
-TerminalSize measure_terminal(const TerminalAnswers& answers) {
+namespace {
+
+// The most cells across and down a terminal is believed to have.
+constexpr int kMaxColumns = 4096;
+constexpr int kMaxRows = 2048;
+// The most pixels the picture's surface takes, whatever the terminal says (a 5K screen's): the
+// cell is made smaller beyond that, keeping its shape.
+constexpr long kMaxSurfacePixels = 16L * 1024 * 1024;
+
+bool believable_cell(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxCellWidth && height <= kMaxCellHeight;
+}
+
+} // namespace
+
+TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answers) {
     TerminalSize size;
-    const ConsoleSize now = console_size();
-    const bool has_cells = now.columns > 0 && now.rows > 0;
-    if (has_cells) {
-        size.columns = now.columns;
-        size.rows = now.rows;
+    if (now.columns > 0 && now.rows > 0) {
+        size.columns = std::min(now.columns, kMaxColumns);
+        size.rows = std::min(now.rows, kMaxRows);
     }
-    if (has_cells && now.width > 0 && now.height > 0) {
-        size.cell_width = now.width / now.columns;
-        size.cell_height = now.height / now.rows;
-    } else if (answers.cell_width > 0 && answers.cell_height > 0) {
-        size.cell_width = answers.cell_width;
-        size.cell_height = answers.cell_height;
-    } else if (answers.window_width > 0 && answers.window_height > 0) {
-        size.cell_width = answers.window_width / size.columns;
-        size.cell_height = answers.window_height / size.rows;
+    const auto take = [&size](int width, int height) {
+        if (size.cell_width > 0 || !believable_cell(width, height)) return;
+        size.cell_width = width;
+        size.cell_height = height;
+    };
+    if (answers.cell_named) take(answers.cell_width, answers.cell_height);
+    if (now.columns > 0 && now.rows > 0 && now.width > 0 && now.height > 0 && now.width <= kMaxWindowSide &&
+        now.height <= kMaxWindowSide)
+        take(now.width / now.columns, now.height / now.rows);
+    take(answers.cell_width, answers.cell_height);
+    if (answers.window_width > 0 && answers.window_height > 0)
+        take(answers.window_width / size.columns, answers.window_height / size.rows);
+    const long pixels = static_cast<long>(size.columns) * size.cell_width * size.rows * size.cell_height;
+    if (pixels > kMaxSurfacePixels) {
+        const double shrink = std::sqrt(static_cast<double>(kMaxSurfacePixels) / static_cast<double>(pixels));
+        size.cell_width = std::max(1, static_cast<int>(size.cell_width * shrink));
+        size.cell_height = std::max(1, static_cast<int>(size.cell_height * shrink));
     }
     return size;
 }
 
-FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers)
-    : answers_(answers), encoder_(std::move(encoder)) {}
+TerminalSize measure_terminal(const TerminalAnswers& answers) {
+    return terminal_size(console_size(), answers);
+}
+
+FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers, std::string whole)
+    : answers_(answers), whole_prefix_(std::move(whole)), encoder_(std::move(encoder)) {}
 
 void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
     self->thread_ = std::thread([self] { self->run(); });
@@ -99,6 +126,7 @@ void FrameWriter::compose(bool whole) {
     if (whole) {
         fit_ = encoder_->fit(measure_terminal(answers_));
         encoder_->forget();
+        bytes_ += whole_prefix_;
         bytes_ += kClearScreen;
     }
     draw_fit(last_, fit_, surface_);
