@@ -476,7 +476,9 @@ TEST(TerminalKeys, AnswersAreKeptAsideAndKeysAroundThemStay) {
         // An ESC inside a string ends it and starts what follows; rxvt-unicode ends its answers so.
         {"\033]11;rgb:00\033[A", {0, 72}, {"\033]11;rgb:00\033\\"}},
         {"\033Pabc\033x", {0, 45}, {"\033Pabc\033\\"}},
-        {"\033]4;6;rgb:0000/cdcd/cdcd\033\033[?1;2c", {}, {"\033]4;6;rgb:0000/cdcd/cdcd\033\\", "\033[?1;2c"}},
+        {"\033]4;6;rgb:0000/cdcd/cdcd\033\033[?1;2c",
+         {},
+         {"\033]4;6;rgb:0000/cdcd/cdcd\033\\", "\033[?1;2c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(printable(c.bytes));

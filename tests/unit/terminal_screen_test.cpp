@@ -190,7 +190,8 @@ TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
         EXPECT_EQ(size.rows, c.rows);
         EXPECT_EQ(size.cell_width, c.cell_width);
         EXPECT_EQ(size.cell_height, c.cell_height);
-        EXPECT_LE(static_cast<long>(size.columns) * size.cell_width * size.rows * size.cell_height, 16L << 20);
+        EXPECT_LE(static_cast<long>(size.columns) * size.cell_width * size.rows * size.cell_height,
+                  16L << 20);
     }
 }
 
