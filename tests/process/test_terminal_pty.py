@@ -101,6 +101,76 @@ class SlowLink(unittest.TestCase):
             self.assertEqual(run.wait(), 0)
 
 
+# What xterm as a VT340 answered to zize's questions (recorded): secondary attributes, the colour read
+# back, a palette entry, and last the primary attributes, with sixel (4).
+VT340_ANSWERS = (b"\x1b[>19;379;0c\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b]4;6;rgb:0000/cdcd/cdcd\x1b\\"
+                 b"\x1b[?63;1;2;4;6;9;15;16;22;28c")
+
+
+def left_for_the_next_program(run):
+    """What of the terminal's answers reached the terminal after zize had given it back: with its echo on
+    again, the terminal shows every byte it takes in then (ESC as ^[)."""
+    after = run.output[run.output.rfind(LEAVE):]
+    return [piece for piece in (b"^[", b"63;1;2", b"379;0c", b"cdcd") if piece in after]
+
+
+class LateAnswers(unittest.TestCase):
+    """A terminal at the end of a slow link: its answers come long after the questions. zize runs from a
+    shell that holds the terminal after it, as the next program would."""
+
+    def start(self, **size):
+        return PtyRun(env=ts.terminal_env("terminal", TERM="xterm"), controlling=True, program="sh",
+                      args=("-c", f'"{BIN}"; echo status=$?; exec sleep 60'), **size)
+
+    def ended(self, run):
+        self.assertTrue(run.read_until(b"status=0", 10), run.output[-200:])
+        time.sleep(0.3)  # anything still coming from the terminal has come
+
+    def ask(self, run):
+        self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+        run.send(b"xy")
+        self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
+        return time.monotonic()
+
+    def test_answers_half_a_second_late_still_choose_sixel_and_leave_nothing(self):
+        with self.start(size=(ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS)) as run:
+            asked = self.ask(run)
+            time.sleep(0.5)
+            run.send(VT340_ANSWERS)
+            self.assertTrue(run.read_until(SIXEL_START, 5), run.output[-300:])
+            self.assertGreater(time.monotonic() - asked, 0.5)
+            self.assertNotIn(b"\xe2\x96\x80", run.output, "half-blocks before the answers came")
+            run.send(b"\x1b")
+            self.ended(run)
+            self.assertEqual(left_for_the_next_program(run), [])
+            self.assertNotIn(b"zize: the picture", run.output, "sixel is no fallback to explain")
+
+    def test_answers_after_the_wait_are_read_before_leaving_not_by_the_shell(self):
+        with self.start(size=(ROWS, COLUMNS)) as run:
+            asked = self.ask(run)
+            self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks after the wait")
+            run.send(b"\x1b")
+            time.sleep(max(0.0, asked + 1.8 - time.monotonic()))
+            run.send(VT340_ANSWERS)  # while zize leaves
+            self.ended(run)
+            self.assertEqual(left_for_the_next_program(run), [], "answers left for the shell")
+            # Half-blocks in 16 colours where sixel was to be had: the reason, once, after the picture.
+            after = run.output[run.output.rfind(LEAVE):]
+            self.assertRegex(after, rb"zize: the picture in the terminal was half-blocks in 16 colours: the "
+                                    rb"terminal answered nothing in time; [^\n]*TERM=xterm has 8 colours[^\n]*\n")
+
+
+class NothingToShow(unittest.TestCase):
+    def test_a_dumb_terminal_gets_the_failure_and_one_line_not_escape_sequences(self):
+        with PtyRun(env=ts.terminal_env("terminal", TERM="dumb"), controlling=True) as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"xy")
+            self.assertEqual(run.wait(), 255)
+            self.assertNotIn(b"\x1b", run.output)
+            self.assertIn(b"zize: no graphics window: the terminal (TERM=dumb) cannot show a picture\r\n", run.output)
+            self.assertIn(on_terminal(FAILURE), run.output)
+
+
 class EveryWayOut(unittest.TestCase):
     def in_graphics(self, run):
         self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
