@@ -75,6 +75,11 @@ TerminalAnswers ask_terminal(const TerminalEnvironment& environment, int timeout
     return read_answers(got);
 }
 
+std::string& said_at_exit() {
+    static std::string& said = *new std::string;
+    return said;
+}
+
 std::string depth_in_words(ColourDepth depth) {
     switch (depth) {
     case ColourDepth::truecolor: return "true colour";
@@ -153,7 +158,12 @@ TerminalScreen::~TerminalScreen() {
     if (answers_due_)
         terminal_replies().wait_until(
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateAnswerMs), answers_complete);
-    if (!said_.empty()) std::fputs(said_.c_str(), stderr);
+    // Said when the program ends, after the text screen it goes back to has been cleared.
+    if (!said_.empty()) {
+        said_at_exit() = said_;
+        static const bool registered = std::atexit([] { std::fputs(said_at_exit().c_str(), stderr); }) == 0;
+        (void)registered;
+    }
 }
 
 void TerminalScreen::refresh(bool now) {
