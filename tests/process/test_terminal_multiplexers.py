@@ -37,16 +37,6 @@ def wait_for_picture(pane, box, want, rows=None):
     return faults
 
 
-def letterbox_units(width, height, unit_width, unit_height):
-    """The 4:3 picture centred on width x height units each unit_width x unit_height in shape."""
-    across, down = 3 * unit_width, 4 * unit_height
-    if width * across <= height * down:
-        w, h = width, width * across // down
-    else:
-        w, h = height * down // across, height
-    return (width - w) // 2, (height - h) // 2, w, h
-
-
 WINDOW_SIZE = ("python3 -c 'import fcntl, struct, sys, termios; "
                "print(*struct.unpack(\"4H\", fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))' > {}")
 
@@ -109,7 +99,7 @@ class InGnuScreen(unittest.TestCase):
             self.assertIsNotNone(wait_until(lambda: read(pane.path("size")).endswith("\n")))
             rows, columns, width, height = map(int, read(pane.path("size")).split())
             self.assertEqual((rows, columns), (24, 80), "screen's window: the pane less its status line")
-            box = letterbox_units(80, 48, 2 * width // 80 if width else 1, height // 24 if height else 1)
+            box = xsession.letterbox(80, 48, 2 * width // 80 if width else 1, height // 24 if height else 1)
             status = pane.path("status")
             pane.line(f"{BIN}; echo $? > {status}")
             self.assertTrue(pane.wait_for(title_shown), pane.screen())
