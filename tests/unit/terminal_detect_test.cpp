@@ -9,6 +9,7 @@
 
 #include "input/terminal_keys.h"
 #include "terminal/detect.h"
+#include "terminal/frame_writer.h"
 
 namespace {
 
@@ -107,6 +108,46 @@ const std::vector<Recorded>& recorded() {
          kSixel, 0, 0, true},
     };
     return table;
+}
+
+TEST(TerminalAnswers, ChooseTheEncoding) {
+    const std::string vt340 = "\x1b[?63;1;2;3;4;6;9;15;22c";
+    const std::string plain = "\x1b[?1;2c";
+    const std::string kitty_ok = "\x1b_Gi=31;OK\x1b\\";
+    const std::string kitty_error = "\x1b_Gi=31;ENOENT:no\x1b\\";
+    const struct {
+        std::vector<std::string> replies;
+        const char* colorterm;
+        int colours;
+        Encoding chosen;
+    } cases[] = {
+        {{kitty_ok, plain}, nullptr, 256, Encoding{Protocol::kitty, ColourDepth::truecolor}},
+        {{kitty_error, vt340}, nullptr, 8, Encoding{Protocol::sixel, ColourDepth::truecolor}},
+        {{plain}, "truecolor", 8, Encoding{Protocol::half_blocks, ColourDepth::truecolor}},
+        {{plain}, "24bit", 8, Encoding{Protocol::half_blocks, ColourDepth::truecolor}},
+        {{plain}, nullptr, 256, Encoding{Protocol::half_blocks, ColourDepth::colours256}},
+        {{plain}, "", 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
+        // The class number 4 is no feature: "?4;..." lists none.
+        {{"\x1b[?4;6c"}, nullptr, 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
+        // With no answer at all, what COLORTERM and terminfo say.
+        {{}, "truecolor", 256, Encoding{Protocol::half_blocks, ColourDepth::truecolor}},
+        {{}, nullptr, 256, Encoding{Protocol::half_blocks, ColourDepth::colours256}},
+        {{}, nullptr, 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
+    };
+    for (const auto& c : cases) {
+        const platform::TerminalAnswers answers = platform::read_answers(c.replies);
+        const platform::TerminalEnvironment environment{"xterm", c.colorterm ? c.colorterm : "", false, false,
+                                                        c.colours};
+        EXPECT_EQ(platform::choose_encoding(answers, environment).encoding, c.chosen)
+            << (c.replies.empty() ? "no answer" : c.replies[0]);
+    }
+    const platform::TerminalAnswers sizes = platform::read_answers({"\x1b[4;520;600t", "\x1b[6;13;6t"});
+    EXPECT_EQ(sizes.window_width, 600);
+    EXPECT_EQ(sizes.window_height, 520);
+    EXPECT_EQ(sizes.cell_width, 6);
+    EXPECT_EQ(sizes.cell_height, 13);
+    EXPECT_FALSE(platform::answers_complete({kitty_ok}));
+    EXPECT_TRUE(platform::answers_complete({kitty_ok, plain}));
 }
 
 TEST(TerminalDetection, RecordedTerminalsGetTheirBest) {
@@ -217,6 +258,44 @@ TEST(TerminalDetection, ZizeCellNamesACellsPixels) {
         EXPECT_EQ(platform::cell_named(c.value, width, height), c.ok) << c.value;
         EXPECT_EQ(width, c.width) << c.value;
         EXPECT_EQ(height, c.height) << c.value;
+    }
+}
+
+// The cell's pixels: the user's ZIZE_CELL first, then the terminal's size report, then its
+// answers; never beyond what a terminal can have.
+TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
+    platform::TerminalAnswers cells;
+    cells.cell_width = 9;
+    cells.cell_height = 18;
+    platform::TerminalAnswers named = cells;
+    named.cell_named = true;
+    platform::TerminalAnswers window;
+    window.window_width = 800;
+    window.window_height = 480;
+    const struct {
+        platform::ConsoleSize now;
+        platform::TerminalAnswers answers;
+        int columns, rows, cell_width, cell_height;
+    } cases[] = {
+        {{100, 30, 700, 420}, cells, 100, 30, 7, 14},
+        {{100, 30, 700, 420}, named, 100, 30, 9, 18},
+        {{100, 30, 0, 0}, cells, 100, 30, 9, 18},
+        {{100, 30, 0, 0}, window, 100, 30, 8, 16},
+        {{100, 30, 0, 0}, {}, 100, 30, 0, 0},
+        {{0, 0, 0, 0}, {}, 80, 24, 0, 0},
+        // A size report no terminal makes: its pixels are not believed.
+        {{100, 30, 99999, 99999}, cells, 100, 30, 9, 18},
+        {{10, 10, 10000, 10000}, {}, 10, 10, 0, 0},
+        // Cells beyond any screen are the fit's to bound.
+        {{65535, 65535, 0, 0}, cells, 65535, 65535, 9, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.now.columns) + "x" + std::to_string(c.now.rows));
+        const platform::TerminalSize size = platform::terminal_size(c.now, c.answers);
+        EXPECT_EQ(size.columns, c.columns);
+        EXPECT_EQ(size.rows, c.rows);
+        EXPECT_EQ(size.cell_width, c.cell_width);
+        EXPECT_EQ(size.cell_height, c.cell_height);
     }
 }
 

@@ -29,7 +29,7 @@ class Encoder {
 };
 
 // The encoder of `encoding`'s protocol in its colour depth; `erase_fills` when erasing the screen
-// fills it with the background colour (terminfo's bce).
+// fills it with the background colour (as the terminal says of itself).
 std::unique_ptr<Encoder> make_encoder(Encoding encoding, bool erase_fills);
 
 // Each protocol's encoder, for make_encoder's table.
@@ -49,15 +49,18 @@ bool encode_kitty(const std::vector<std::uint8_t>& surface, int width, int heigh
 // what it sent, so that each frame sends only the cells that changed.
 class HalfBlocks final : public Encoder {
   public:
-    // With `erase_fills` a whole frame clears the screen to black and sends only what is not black.
+    // `erase_fills` when erasing the screen fills it with the background colour (as the terminal
+    // says of itself): then a whole frame clears the screen to black and sends only what is not black.
     HalfBlocks(ColourDepth colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
     // Half-cells: two a cell, one above the other.
     Fit fit(const TerminalSize& size) const override { return fit_cells(size, 1, 2); }
     void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
-        encode(surface, fit.width, fit.height / 2, out);
+        encode(surface, fit.width, fit.height / 2, out, fit.row, fit.column);
     }
-    // The surface is columns x 2 * rows half-cells. After forget() every cell is sent.
-    void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out);
+    // The surface is columns x 2 * rows half-cells, its top left at the terminal's cell (row,
+    // column). After forget() every cell is sent.
+    void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out,
+                int row = 0, int column = 0);
     void forget() override { shown_.clear(); }
 
   private:

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "console.h"
 #include "control_sequences.h"
@@ -11,13 +10,6 @@
 namespace platform {
 
 namespace {
-
-// The most cells across and down a terminal is believed to have.
-constexpr int kMaxColumns = 4096;
-constexpr int kMaxRows = 2048;
-// The most pixels the picture's surface takes, whatever the terminal says (a 5K screen's): the
-// cell is made smaller beyond that, keeping its shape.
-constexpr long kMaxSurfacePixels = 16L * 1024 * 1024;
 
 bool believable_cell(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxCellWidth && height <= kMaxCellHeight;
@@ -28,8 +20,8 @@ bool believable_cell(int width, int height) {
 TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answers) {
     TerminalSize size;
     if (now.columns > 0 && now.rows > 0) {
-        size.columns = std::min(now.columns, kMaxColumns);
-        size.rows = std::min(now.rows, kMaxRows);
+        size.columns = now.columns;
+        size.rows = now.rows;
     }
     const auto take = [&size](int width, int height) {
         if (size.cell_width > 0 || !believable_cell(width, height)) return;
@@ -43,12 +35,6 @@ TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answer
     take(answers.cell_width, answers.cell_height);
     if (answers.window_width > 0 && answers.window_height > 0)
         take(answers.window_width / size.columns, answers.window_height / size.rows);
-    const long pixels = static_cast<long>(size.columns) * size.cell_width * size.rows * size.cell_height;
-    if (pixels > kMaxSurfacePixels) {
-        const double shrink = std::sqrt(static_cast<double>(kMaxSurfacePixels) / static_cast<double>(pixels));
-        size.cell_width = std::max(1, static_cast<int>(size.cell_width * shrink));
-        size.cell_height = std::max(1, static_cast<int>(size.cell_height * shrink));
-    }
     return size;
 }
 

@@ -21,8 +21,7 @@
 namespace platform {
 
 // The terminal's size as `now` tells it, with the cell's pixels: ZIZE_CELL's where `answers` hold
-// them, else from `now`, else from the answers. Sizes no real terminal has are not believed, and
-// the picture's surface is kept to a bounded number of pixels however large the terminal says it is.
+// them, else from `now`, else from the answers. Sizes no real terminal has are not believed.
 TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answers);
 // The same for the terminal's size now.
 TerminalSize measure_terminal(const TerminalAnswers& answers);

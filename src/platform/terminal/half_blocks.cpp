@@ -14,7 +14,8 @@ constexpr const char* kUpperHalf = "\xE2\x96\x80";
 
 } // namespace
 
-void HalfBlocks::encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out) {
+void HalfBlocks::encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out,
+                        int row, int column) {
     const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     int foreground = -1;
     int background = -1;
@@ -42,7 +43,7 @@ void HalfBlocks::encode(const std::vector<std::uint8_t>& surface, int columns, i
             if (shown[0] == top[c] && shown[1] == bottom[c]) continue;
             shown[0] = top[c];
             shown[1] = bottom[c];
-            if (at_row != r || at_column != c) put_cursor(r, c, out);
+            if (at_row != r || at_column != c) put_cursor(row + r, column + c, out);
             if (top[c] == bottom[c]) {
                 // One colour: a space in the background colour does, whatever the foreground.
                 if (background != bottom[c]) put_colour(colours_, false, bottom[c], out);
