@@ -110,10 +110,17 @@ void FrameWriter::run() {
 void FrameWriter::compose(bool whole) {
     bytes_.clear();
     if (whole) {
-        fit_ = encoder_->fit(measure_terminal(answers_));
+        const TerminalSize size = measure_terminal(answers_);
+        fit_ = encoder_->fit(size);
         encoder_->forget();
         bytes_ += whole_prefix_;
         bytes_ += kClearScreen;
+        if (fit_.spare_row >= 0) {
+            put_cursor_at(fit_.spare_row, 0, bytes_);
+            bytes_ += kBlackBackground;
+            bytes_.append(static_cast<std::size_t>(std::min<long>(size.columns, kMaxSurfaceSide)), ' ');
+            bytes_ += kAttributesOff;
+        }
     }
     draw_fit(last_, fit_, surface_);
     encoder_->encode(surface_, fit_, bytes_);
