@@ -160,6 +160,20 @@ class LateAnswers(unittest.TestCase):
                                     rb"terminal answered nothing in time; [^\n]*TERM=xterm has 8 colours[^\n]*\n")
 
 
+class CellSize(unittest.TestCase):
+    def test_zize_cell_gives_a_terminal_that_reports_no_pixels_its_cells_shape(self):
+        for cell, size in (("10x20", b"1000;580"), ("65x20", b"800;464"), ("wide", b"800;464")):
+            with self.subTest(ZIZE_CELL=cell), PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm",
+                                                                         ZIZE_CELL=cell),
+                                                     controlling=True, size=(ROWS, COLUMNS)) as run:
+                self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+                run.send(b"xy")
+                # The image's size in its raster attributes: 100 columns, the 29 rows above the last.
+                self.assertTrue(run.read_until(SIXEL_START + b'"1;1;' + size, 5), run.output[-200:])
+                run.send(b"\x1b")
+                self.assertEqual(run.wait(), 0)
+
+
 class NothingToShow(unittest.TestCase):
     def test_a_dumb_terminal_gets_the_failure_and_one_line_not_escape_sequences(self):
         with PtyRun(env=ts.terminal_env("terminal", TERM="dumb"), controlling=True) as run:
