@@ -163,9 +163,8 @@ class LateAnswers(unittest.TestCase):
 class CellSize(unittest.TestCase):
     def test_zize_cell_gives_a_terminal_that_reports_no_pixels_its_cells_shape(self):
         for cell, size in (("10x20", b"1000;580"), ("65x20", b"800;464"), ("wide", b"800;464")):
-            with self.subTest(ZIZE_CELL=cell), PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm",
-                                                                         ZIZE_CELL=cell),
-                                                     controlling=True, size=(ROWS, COLUMNS)) as run:
+            env = ts.terminal_env("terminal:sixel", TERM="xterm", ZIZE_CELL=cell)
+            with self.subTest(ZIZE_CELL=cell), PtyRun(env=env, controlling=True, size=(ROWS, COLUMNS)) as run:
                 self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
                 run.send(b"xy")
                 # The image's size in its raster attributes: 100 columns, the 29 rows above the last.
