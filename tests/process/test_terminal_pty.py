@@ -160,6 +160,38 @@ class LateAnswers(unittest.TestCase):
                                     rb"terminal answered nothing in time; [^\n]*TERM=xterm has 8 colours[^\n]*\n")
 
 
+# What plain xterm answered, less its colour read back: a terminal of 16 colours whose palette can be set.
+PALETTE_ANSWERS = b"\x1b[>41;379;0c\x1b]4;6;rgb:0000/cdcd/cdcd\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+SET_PALETTE = b"\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;6;rgb:00/aa/aa;1;rgb:aa/00/00;"
+RESET_PALETTE = b"\x1b]104\x1b\\"
+
+
+class SixteenColours(unittest.TestCase):
+    def test_the_palette_is_the_egas_for_the_run_and_what_the_terminal_sends_unasked_is_no_key(self):
+        with PtyRun(env=ts.terminal_env("terminal", TERM="xterm"), controlling=True, size=(ROWS, COLUMNS)) as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"xy")
+            self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
+            run.send(PALETTE_ANSWERS)
+            self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks")
+            frames = run.output[run.output.find(QUESTIONS_END):]
+            self.assertIn(SET_PALETTE, frames)
+            self.assertLess(frames.find(SET_PALETTE), frames.find(b"\xe2\x96\x80"), "palette set after drawing")
+            self.assertNotIn(b"38;", frames, "colours beyond the 16")
+            # An OSC 11 answer, an XTVERSION answer and a lone string terminator, unasked: no ESC among them.
+            run.send(b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b\\")
+            time.sleep(0.3)
+            run.send(b"+")
+            self.assertIsNone(run.wait(1.0), "zize ended")
+            grid = ts.play_half_blocks(run.output[run.output.find(QUESTIONS_END):], COLUMNS, ROWS)
+            want = xsession.replay([43])
+            self.assertEqual(ts.reduction_faults(grid, xsession.letterbox(COLUMNS, 2 * ROWS), want)[:5], [])
+            run.send(b"\x1b")
+            self.assertEqual(run.wait(), 0)
+            after = run.output[run.output.rfind(ENTER):]
+            self.assertIn(RESET_PALETTE, after[:after.find(LEAVE)], "the terminal's palette not given back")
+
+
 class CellSize(unittest.TestCase):
     def test_zize_cell_gives_a_terminal_that_reports_no_pixels_its_cells_shape(self):
         for cell, size in (("10x20", b"1000;580"), ("65x20", b"800;464"), ("wide", b"800;464")):
@@ -205,6 +237,7 @@ class EveryWayOut(unittest.TestCase):
                     run.proc.send_signal(sig)
                 self.assertEqual(run.wait(), status)
                 self.assertTrue(given_back(run.output), run.output[-80:])
+                self.assertNotIn(b"zize: the picture", run.output, "a reason said for an encoding chosen by the user")
                 self.assertTrue(run.settings_restored())
 
     def test_the_terminal_going_away_ends_it(self):
