@@ -150,7 +150,7 @@ class LateAnswers(unittest.TestCase):
             asked = self.ask(run)
             self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks after the wait")
             run.send(b"\x1b")
-            time.sleep(max(0.0, asked + 1.8 - time.monotonic()))
+            time.sleep(max(0.0, asked + 1.7 - time.monotonic()))
             run.send(VT340_ANSWERS)  # while zize leaves
             self.ended(run)
             self.assertEqual(left_for_the_next_program(run), [], "answers left for the shell")
