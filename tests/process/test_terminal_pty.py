@@ -167,8 +167,12 @@ RESET_PALETTE = b"\x1b]104\x1b\\"
 
 
 class SixteenColours(unittest.TestCase):
+    # Large enough for half-blocks to show every page pixel: no quadrants instead.
+    ROWS, COLUMNS = 240, 640
+
     def test_the_palette_is_the_egas_for_the_run_and_what_the_terminal_sends_unasked_is_no_key(self):
-        with PtyRun(env=ts.terminal_env("terminal", TERM="xterm"), controlling=True, size=(ROWS, COLUMNS)) as run:
+        rows, columns = self.ROWS, self.COLUMNS
+        with PtyRun(env=ts.terminal_env("terminal", TERM="xterm"), controlling=True, size=(rows, columns)) as run:
             self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
             run.send(b"xy")
             self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
@@ -177,15 +181,16 @@ class SixteenColours(unittest.TestCase):
             frames = run.output[run.output.find(QUESTIONS_END):]
             self.assertIn(SET_PALETTE, frames)
             self.assertLess(frames.find(SET_PALETTE), frames.find(b"\xe2\x96\x80"), "palette set after drawing")
-            self.assertNotIn(b"38;", frames, "colours beyond the 16")
+            renditions = ts.SGR.findall(frames.decode("utf-8", "replace"))
+            self.assertNotIn("38", {f for r in renditions for f in r.split(";")}, "colours beyond the 16")
             # An OSC 11 answer, an XTVERSION answer and a lone string terminator, unasked: no ESC among them.
             run.send(b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b\\")
             time.sleep(0.3)
             run.send(b"+")
             self.assertIsNone(run.wait(1.0), "zize ended")
-            grid = ts.play_half_blocks(run.output[run.output.find(QUESTIONS_END):], COLUMNS, ROWS)
+            grid = ts.play_half_blocks(run.output[run.output.find(QUESTIONS_END):], columns, rows)
             want = xsession.replay([43])
-            self.assertEqual(ts.reduction_faults(grid, xsession.letterbox(COLUMNS, 2 * ROWS), want)[:5], [])
+            self.assertEqual(ts.reduction_faults(grid, xsession.letterbox(columns, 2 * rows), want)[:5], [])
             run.send(b"\x1b")
             self.assertEqual(run.wait(), 0)
             after = run.output[run.output.rfind(ENTER):]
@@ -256,7 +261,8 @@ class Choosing(unittest.TestCase):
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stdout, b"")
                 self.assertRegex(done.stderr, rb"^zize: ZIZE_SCREEN=[^\n]* window, terminal, terminal:kitty, "
-                                              rb"terminal:sixel, terminal:truecolor, terminal:256, terminal:16\n$")
+                                              rb"terminal:sixel, terminal:truecolor, terminal:256, terminal:16, "
+                                              rb"terminal:quadrants\n$")
 
     def test_no_display_names_the_terminal_screen_only_when_none_was_chosen(self):
         for env, says in ((no_display_env(), True), (no_display_env(ZIZE_SCREEN="window"), False)):

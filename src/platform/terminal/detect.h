@@ -67,7 +67,7 @@ struct Choice {
     Encoding encoding;
     std::string why;
     // Whether the picture is in characters only, not the terminal's pixels.
-    bool fallback() const { return encoding.protocol == Protocol::half_blocks; }
+    bool fallback() const { return in_cells(encoding.protocol); }
 };
 
 // kitty's protocol, else sixel, else half-blocks: in true colour when the terminal read back a

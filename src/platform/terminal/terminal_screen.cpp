@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cells.h"
 #include "colours.h"
 #include "console.h"
 #include "control_sequences.h"
@@ -89,10 +90,30 @@ std::string depth_in_words(ColourDepth depth) {
     return "";
 }
 
+// What was asked for, or what the terminal's answers choose; quadrants in place of half-blocks
+// where they show more of the page and the terminal draws them. Characters asked for without
+// colours take those the terminal would get for them.
+Choice choice_for(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                  const std::optional<EncodingRequest>& forced) {
+    if (!forced) {
+        Choice chosen = choose_encoding(answers, environment);
+        if (chosen.encoding.protocol == Protocol::half_blocks && draws_quadrants(answers, environment) &&
+            quadrants_show_more(measure_terminal(answers)))
+            chosen.encoding.protocol = Protocol::quadrants;
+        return chosen;
+    }
+    TerminalAnswers cells_only = answers;
+    cells_only.kitty = cells_only.sixel = false;
+    const ColourDepth colours =
+        forced->colours.value_or(choose_encoding(cells_only, environment).encoding.colours);
+    return {{forced->protocol, colours}, ""};
+}
+
 } // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& device,
-                                                     std::optional<Encoding> forced, std::string& reason) {
+                                                     std::optional<EncodingRequest> forced,
+                                                     std::string& reason) {
     if (!console_output_is_terminal()) {
         reason = "standard output is no terminal to show the picture in";
         return nullptr;
@@ -109,13 +130,13 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     if (const char* cell = std::getenv("ZIZE_CELL"))
         answers.cell_named = cell_named(cell, answers.cell_width, answers.cell_height);
     const TerminalDescription& described = terminal_description();
-    const Choice choice = forced ? Choice{*forced, ""} : choose_encoding(answers, environment);
+    const Choice choice = choice_for(answers, environment, forced);
     const Encoding encoding = choice.encoding;
     std::unique_ptr<Encoder> encoder = make_encoder(encoding, described.erase_fills_background);
     // In 16 colours the terminal's own palette would decide them (brown as its yellow): where it
     // reported an entry of its palette, the palette is set to the page's for the run.
-    const bool set_palette = encoding.protocol == Protocol::half_blocks &&
-                             encoding.colours == ColourDepth::colours16 && answers.palette;
+    const bool set_palette =
+        in_cells(encoding.protocol) && encoding.colours == ColourDepth::colours16 && answers.palette;
     const bool meta = !in_multiplexer(environment);
 
     std::string enter = described.alternate_screen + described.hide_cursor;
@@ -135,7 +156,8 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     console_on_resize(redraw_whole);
     std::string said;
     if (!forced && choice.fallback())
-        said = std::string("zize: the picture in the terminal was half-blocks in ") +
+        said = std::string("zize: the picture in the terminal was ") +
+               (encoding.protocol == Protocol::quadrants ? "quadrants" : "half-blocks") + " in " +
                depth_in_words(encoding.colours) + ": " + choice.why + "\n";
     return std::unique_ptr<TerminalScreen>(
         new TerminalScreen(device, std::move(writer), std::move(leave), std::move(said), !complete));

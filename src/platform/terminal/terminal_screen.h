@@ -22,8 +22,8 @@ class TerminalScreen final : public Screen {
     // Asks the terminal what it can show (unless `forced` says), takes its alternate screen, or
     // returns nullptr with the reason when standard output is no terminal or one that can show
     // nothing (TERM=dumb).
-    static std::unique_ptr<TerminalScreen> open(const GraphicsDevice& device, std::optional<Encoding> forced,
-                                                std::string& reason);
+    static std::unique_ptr<TerminalScreen> open(const GraphicsDevice& device,
+                                                std::optional<EncodingRequest> forced, std::string& reason);
     // Gives the terminal back its normal screen and cursor, swallows answers still due, and says
     // on standard error which encoding was chosen and why when the terminal was to choose and the
     // picture was in characters only.
