@@ -18,14 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/palette.h"
+
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 350;
-constexpr std::array<std::uint32_t, 16> kPalette = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
+constexpr const auto& kPalette = platform::kEgaPalette;
 
 // Two pages of colour bands, each colour one further on in the second; never black.
 std::array<std::array<std::uint8_t, kWidth * kHeight>, 2> pages;

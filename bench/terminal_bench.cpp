@@ -11,6 +11,7 @@
 #include "display.h"
 #include "graphics/page.h"
 #include "host.h"
+#include "in_memory.h"
 #include "picture.h"
 #include "terminal/cells.h"
 #include "terminal/fit.h"
@@ -23,10 +24,7 @@ enum View { home = 0, zoomed = 1, help_box = 2 };
 
 // The visual page of a view, drawn by the program itself.
 platform::Page page_of(int view) {
-    platform::use_memory_screen();
-    Initialize();
-    Setup();
-    help_on = 0;
+    start_in_memory();
     if (view == zoomed) {
         for (int i = 0; i < 3; ++i)
             Mag_up();

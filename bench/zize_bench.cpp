@@ -14,6 +14,7 @@
 #include "display.h"
 #include "graphics/palette.h"
 #include "host.h"
+#include "in_memory.h"
 #include "picture.h"
 #include "present/scaling.h"
 #include "view.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr int kMagnifications[] = {1, 3, 10, 100, 1000, 10000, 32767};
 
-void enter_graphics() {
-    platform::use_memory_screen();
-    Initialize();
-    Setup();
-    help_on = 0;
-}
-
 void home_view(std::int16_t magnification) {
     col = column = 300;
     ro = row = 55;
@@ -36,7 +30,7 @@ void home_view(std::int16_t magnification) {
 }
 
 void BM_Redraw(benchmark::State& state) {
-    enter_graphics();
+    start_in_memory();
     const auto m = static_cast<std::int16_t>(state.range(0));
     home_view(m);
     for (auto _ : state) {
@@ -122,7 +116,7 @@ void naive_frame() {
 }
 
 void BM_RedrawNaive(benchmark::State& state) {
-    enter_graphics();
+    start_in_memory();
     const auto m = static_cast<std::int16_t>(state.range(0));
     // Both ways must draw the same frame, or the comparison means nothing.
     home_view(m);
@@ -148,7 +142,7 @@ void BM_RedrawNaive(benchmark::State& state) {
 // --- The parts of a frame, and the floor ----------------------------------------------------------
 
 void BM_ClearViewport(benchmark::State& state) {
-    enter_graphics();
+    start_in_memory();
     for (auto _ : state) {
         clearviewport();
         benchmark::ClobberMemory();
@@ -167,7 +161,7 @@ void BM_MemsetFloor(benchmark::State& state) {
 }
 
 void BM_HelpToggle(benchmark::State& state) {
-    enter_graphics();
+    start_in_memory();
     home_view(1);
     Show_data();
     for (auto _ : state) {
@@ -178,7 +172,7 @@ void BM_HelpToggle(benchmark::State& state) {
 }
 
 void BM_Present(benchmark::State& state) {
-    enter_graphics();
+    start_in_memory();
     home_view(1);
     Show_data();
     constexpr int pitch = platform::kPageWidth * 4;
@@ -193,7 +187,7 @@ void BM_Present(benchmark::State& state) {
 // The window's picture drawn on the CPU at a window size (width, height): the page enlarged by the
 // plan, the last fraction smoothed, ready for one copy to the window.
 void BM_Picture(benchmark::State& state) {
-    enter_graphics();
+    start_in_memory();
     home_view(1);
     Show_data();
     const platform::ScalePlan plan =

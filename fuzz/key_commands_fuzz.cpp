@@ -23,6 +23,7 @@
 #include "display.h"
 #include "graphics/graphics_device.h"
 #include "host.h"
+#include "in_memory.h"
 #include "picture.h"
 #include "view.h"
 #include "zize.h"
@@ -88,9 +89,7 @@ bool same_box(const Page& p, const Page& q) {
 
 // Page 1 at start-up holds the help box alone.
 void set_up_once() {
-    platform::use_memory_screen();
-    Initialize();
-    Setup();
+    start_in_memory();
     Show_data();
     start = new Start{platform::graphics(), apage, vpage, column, row, mag, col, ro, help_on, {}};
     std::memcpy(start->saved, saved, sizeof saved);

@@ -155,10 +155,6 @@ void outtextxy(int x, int y, const char* text) {
     drawn();
 }
 
-unsigned imagesize(int left, int top, int right, int bottom) {
-    return static_cast<unsigned>(device.image_size(left, top, right, bottom));
-}
-
 void getimage(int left, int top, int right, int bottom, void* bitmap) {
     require_graphics();
     device.get_image(left, top, right, bottom, bitmap);

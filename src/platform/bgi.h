@@ -10,13 +10,10 @@
 inline constexpr int SOLID_LINE = 0;
 inline constexpr int NORM_WIDTH = 1;
 inline constexpr int THICK_WIDTH = 3;
-inline constexpr int EMPTY_FILL = 0;
 inline constexpr int SOLID_FILL = 1;
 inline constexpr int COPY_PUT = 0;
 inline constexpr int DETECT = 0;
-inline constexpr int EGA = 3;
 inline constexpr int VGA = 9;
-inline constexpr int EGAHI = 1;
 
 // The combined EGA/VGA driver, linked into the program image.
 void EGAVGA_driver();
@@ -40,6 +37,5 @@ void setfillstyle(int pattern, int colour);
 void floodfill(int x, int y, int border);
 void outtextxy(int x, int y, const char* text);
 
-unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* bitmap);
 void putimage(int left, int top, const void* bitmap, int op);

@@ -36,7 +36,7 @@ step "the desktop entry"
 apt-get install -y -qq --no-install-recommends desktop-file-utils >/dev/null
 entry=/usr/share/applications/zize.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
-grep -qx 'Exec=zize' "$entry" && grep -qx 'Icon=zize' "$entry" || fail "Exec or Icon lines wrong"
+{ grep -qx 'Exec=zize' "$entry" && grep -qx 'Icon=zize' "$entry"; } || fail "Exec or Icon lines wrong"
 for size in 64 128 256; do
     [ -f /usr/share/icons/hicolor/${size}x${size}/apps/zize.png ] || fail "no ${size}x${size} icon"
 done

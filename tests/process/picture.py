@@ -3,17 +3,10 @@
 and the page the stroke rules draw from map1 as the program's source has it."""
 import re
 
-from strokes import pen_steps
+from strokes import colour_runs, pen_steps
 from xsession import PAGE_HEIGHT, PAGE_WIDTH
 from zize_proc import SOURCE
 
-# Colour runs of map1: colour, and the extent of its lines (x from, x to, y from, y to) relative to
-# the anchor at magnification 1.
-RUNS = [(15, -10, 20, 0, 41), (1, -5, 2, 36, 46), (2, -4, 22, 26, 39), (14, 21, 31, 42, 53),
-        (3, 4, 19, 41, 56), (4, 21, 27, 48, 60), (5, 27, 34, 57, 62), (6, 4, 37, 59, 91),
-        (7, 13, 19, 52, 66), (9, 7, 15, 53, 67), (10, 4, 13, 46, 56), (11, -12, 2, 43, 49),
-        (12, -33, 0, 49, 80), (6, 9, 10, 78, 79), (13, -14, 7, 82, 94), (6, 20, 29, 55, 93),
-        (15, -1, 8, -16, -2)]
 HOME = (300, 55)
 VIEWPORT = (0, 630, 0, 349)  # x from, x to, y from, y to
 
@@ -23,11 +16,13 @@ def picture_faults(page, anchor=HOME):
     picture's extent, or in a colour at a place where no run of that colour draws."""
     faults = []
     ax, ay = anchor
+    left, right = min(r[1] for r in RUNS), max(r[2] for r in RUNS)
+    top, bottom = min(r[3] for r in RUNS), max(r[4] for r in RUNS)
     for n, c in enumerate(page):
         if not c:
             continue
         x, y = n % PAGE_WIDTH, n // PAGE_WIDTH
-        if not (ax - 33 <= x <= ax + 37 and ay - 16 <= y <= ay + 94):
+        if not (ax + left <= x <= ax + right and ay + top <= y <= ay + bottom):
             faults.append(f"({x}, {y}) colour {c}: outside the picture's extent")
         elif not any(c == rc and ax + x0 <= x <= ax + x1 and ay + y0 <= y <= ay + y1 for rc, x0, x1, y0, y1 in RUNS):
             faults.append(f"({x}, {y}) colour {c}: no run of that colour draws there")
@@ -65,3 +60,8 @@ def render_map1(anchor=HOME, mag=1):
                 for py in range(max(min(y, ny), vy0), min(max(y, ny), vy1) + 1):
                     page[py * PAGE_WIDTH + px] = colour
     return bytes(page)
+
+
+# The colour runs of map1, each with the extent of its lines relative to the anchor at
+# magnification 1 (colour, x from, x to, y from, y to).
+RUNS = colour_runs(read_map1())

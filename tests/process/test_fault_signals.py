@@ -13,8 +13,10 @@ from zize_proc import FAILURE, TITLE, JobShell, PtyRun, no_display_env, on_termi
 
 MISSING = xsession.missing_tools("stty")
 PROMPT_END = on_terminal(TITLE).split(b"\n")[-1]
-# Signals whose default action ends the process, beyond those of an interrupt or a crash.
-DEADLY = [signal.SIGTRAP, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
+# Signals whose default action ends the process: those a user or a terminal sends, then the rest
+# that are neither an interrupt nor a crash.
+DEADLY = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP,
+          signal.SIGTRAP, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
           signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSYS, signal.SIGRTMIN, signal.SIGRTMIN + 7,
           signal.SIGRTMAX]
 
@@ -23,7 +25,8 @@ DEADLY = [signal.SIGTRAP, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal
 class DeadlySignals(unittest.TestCase):
     def test_each_ends_it_by_that_signal_with_the_settings_exactly_restored(self):
         for sig in DEADLY:
-            with self.subTest(signal=int(sig)), PtyRun(env=no_display_env(), controlling=True) as run:
+            name = sig.name if isinstance(sig, signal.Signals) else int(sig)
+            with self.subTest(signal=name), PtyRun(env=no_display_env(), controlling=True) as run:
                 before = run.attributes_before
                 self.assertTrue(run.read_until(PROMPT_END), run.output)
                 self.assertNotEqual(run.attributes(), before, "the title waits with echo off")

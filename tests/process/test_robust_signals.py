@@ -9,16 +9,8 @@ from xsession import WINDOW_TOOLS, wait_for_page
 from zize_proc import F1, TITLE, PtyRun, no_display_env, on_terminal
 
 
+# The signals that end it at the title screen: test_fault_signals.DeadlySignals.
 class AtTheTitleScreen(unittest.TestCase):
-    def test_a_signal_ends_it_by_that_signal_with_the_terminal_restored(self):
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=sig.name), PtyRun(env=no_display_env(), controlling=True) as run:
-                self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
-                self.assertNotEqual(run.settings(), run.before, "the title screen waits with echo off")
-                run.proc.send_signal(sig)
-                self.assertEqual(run.wait(), -sig)
-                self.assertTrue(run.settings_restored())
-
     def test_ctrl_c_is_the_break_key_there(self):
         with PtyRun(env=no_display_env(), controlling=True) as run:
             self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)

@@ -3,31 +3,27 @@
 import subprocess
 import unittest
 
-from zize_proc import BIN, FAILURE, TITLE, PtyRun, no_display_env, on_terminal
+from zize_proc import ARGUMENTS, BIN, FAILURE, REFUSED, TITLE, PtyRun, no_display_env, on_terminal
 
 
 class CommandLine(unittest.TestCase):
-    def test_an_option_is_refused_with_status_2(self):
-        for args in (["-x"], ["-"], ["-X", "map"], ["--help"], [b"-\xff\xfe"], ["-" + "x" * 100000],
-                     ["-x"] + ["map"] * 10000):
+    def test_an_option_is_refused_with_status_2_and_anything_else_shows_the_title(self):
+        for args, refused in ARGUMENTS:
             with self.subTest(args=[a[:10] for a in args[:3]]), PtyRun(args, env=no_display_env()) as run:
-                self.assertEqual(run.wait(), 2)
-                self.assertEqual(run.output, run.clear + b"An invalid option was selected...")
-
-    def test_an_option_with_output_not_a_terminal_writes_only_the_message(self):
-        done = subprocess.run([BIN, "-x"], stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
-        self.assertEqual(done.returncode, 2)
-        self.assertEqual(done.stdout, b"An invalid option was selected...")
-
-    def test_other_arguments_are_ignored(self):
-        for args in ([], ["map"], ["map", "-x"], [""], ["x" * 100000], ["\xff\xfe".encode("latin-1")],
-                     ["map"] + ["-x"] * 10000):
-            with self.subTest(args=[a[:10] for a in args[:3]]), PtyRun(args, env=no_display_env()) as run:
+                if refused:
+                    self.assertEqual(run.wait(), 2)
+                    self.assertEqual(run.output, run.clear + REFUSED)
+                    continue
                 self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
                 self.assertEqual(run.output, run.clear + on_terminal(TITLE))
                 run.send(b"a")
                 run.send(b"b")
                 self.assertEqual(run.wait(), 255)
+
+    def test_an_option_with_output_not_a_terminal_writes_only_the_message(self):
+        done = subprocess.run([BIN, "-x"], stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, REFUSED)
 
 
 class NoDisplay(unittest.TestCase):

@@ -7,7 +7,8 @@ import unittest
 import xsession
 from tmux_pane import Pane
 from xsession import WINDOW_TOOLS, assert_shows
-from zize_proc import FAILURE_LINE as FAILURE, PROMPT, TITLE_LINES as SCREEN, no_display_env, title_shown
+from zize_proc import (FAILURE_LINE as FAILURE, PROMPT, REFUSED, TITLE_LINES as SCREEN, no_display_env, title_shown,
+                       typed_arguments)
 
 PROMPTS = ("$ ", "# ", "")
 
@@ -48,17 +49,16 @@ class TitleScreen(unittest.TestCase):
                 self.assertEqual(lines[7], FAILURE, "the failure follows on the lines below the prompt")
 
     def test_arguments(self):
-        cases = [("map", True), ("map -x", True), ("-x", False), ("- map", False)]
-        for (args, shows_title), prompt in zip(cases, itertools.cycle(PROMPTS)):
+        for (args, refused), prompt in zip(typed_arguments(), itertools.cycle(PROMPTS)):
             with self.subTest(args, prompt=prompt), Pane(no_display_env(), prompt) as pane:
                 pane.run_zize(args)
-                if shows_title:
+                if not refused:
                     self.assertTrue(pane.wait_for(title_shown), "\n".join(pane.screen()))
                     pane.keys("F1")
                     self.assertEqual(pane.status(), 255)
                 else:
                     self.assertEqual(pane.status(), 2)
-                    self.assertEqual(pane.screen()[0], "An invalid option was selected...status=2")
+                    self.assertEqual(pane.screen()[0], REFUSED.decode() + "status=2")
 
 
 @unittest.skipIf(xsession.missing_tools("tmux", "ps", *WINDOW_TOOLS), f"needs tmux, ps, {', '.join(WINDOW_TOOLS)}")

@@ -29,6 +29,24 @@ PROMPT = TITLE_LINES[-1]
 F1 = [0, 59]  # the key codes of F1
 # The sequence the program clears the text screen with where the terminal has no terminfo entry.
 ANSI_CLEAR = b"\x1b[H\x1b[2J"
+# What the program writes, without a line break, when its first argument is an option.
+REFUSED = b"An invalid option was selected..."
+# The command lines tried: the arguments, and whether the program refuses them (status 2) rather
+# than showing the title. Only the first argument is looked at, and only at its first character.
+ARGUMENTS = [
+    (["-x"], True), (["-"], True), (["-", "map"], True), (["-X", "map"], True), (["--help"], True),
+    ([b"-\xff\xfe"], True), (["-" + "x" * 100000], True), (["-x"] + ["map"] * 10000, True),
+    ([], False), (["map"], False), (["map", "-x"], False), ([""], False), (["x" * 100000], False),
+    ([b"\xff\xfe"], False), (["map"] + ["-x"] * 10000, False),
+]
+
+
+def typed_arguments():
+    """The rows of ARGUMENTS a person would type at a shell prompt: a few short words."""
+    return [(" ".join(args), refused) for args, refused in ARGUMENTS
+            if 0 < len(args) <= 2 and all(isinstance(a, str) and 0 < len(a) <= 6 for a in args)]
+
+
 FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
 FAILURE_LINE = FAILURE.decode().strip()
 

@@ -6,14 +6,13 @@
 
 #include "display.h"
 #include "host.h"
+#include "in_memory.h"
 #include "picture.h"
 #include "view.h"
 #include "zize.h"
 
 int main() {
-    platform::use_memory_screen();
-    Initialize();
-    Setup();
+    start_in_memory();
     Show_data();
     for (int code; (code = std::getchar()) != EOF;) {
         a = static_cast<std::int16_t>(code);

@@ -7,6 +7,7 @@
 #include "display.h"
 #include "graphics/graphics_device.h"
 #include "host.h"
+#include "in_memory.h"
 #include "view.h"
 
 // Two pages compared pixel for pixel; on a difference, says where the first one is and how many there are.
@@ -28,11 +29,7 @@ inline ::testing::AssertionResult same_pixels(const platform::Page& got, const p
 
 class ProgramTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        platform::use_memory_screen();
-        Initialize();
-        help_on = 0;
-    }
+    void SetUp() override { enter_graphics_in_memory(); }
 
     static platform::GraphicsDevice& device() { return platform::graphics(); }
     static const platform::Page& page(int index) { return device().page(index); }

@@ -18,7 +18,7 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
-OUTPUT = ROOT / "src" / "platform" / "core" / "font8x8.cpp"
+OUTPUT = ROOT / "src" / "platform" / "graphics" / "font8x8.cpp"
 FONT = Path("/usr/share/consolefonts/Lat15-VGA8.psf.gz")
 PACKAGE = "console-setup-linux"
 FIRST, LAST = 32, 126

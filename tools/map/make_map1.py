@@ -24,6 +24,7 @@ import sys
 import zlib
 from pathlib import Path
 
+import ega
 from strokes import MARKER, MOVING, decode_step, pen_steps
 
 HERE = Path(__file__).resolve().parent
@@ -38,10 +39,7 @@ NAMES = {"left": "L", "right": "R", "up": "U", "down": "D"}
 BACK = {"L": "R", "R": "L", "U": "D", "D": "U"}
 LEFT_TURN = {"R": "U", "U": "L", "L": "D", "D": "R"}  # as seen on screen, y downward
 
-EGA = [
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-]
+EGA = [r << 16 | g << 8 | b for r, g, b in ega.palette()]
 
 
 class SourceError(Exception):

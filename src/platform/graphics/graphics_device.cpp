@@ -117,10 +117,6 @@ void GraphicsDevice::out_text_xy(int x, int y, const char* text) {
     drew();
 }
 
-std::size_t GraphicsDevice::image_size(int left, int top, int right, int bottom) const {
-    return platform::image_size(left, top, right, bottom);
-}
-
 void GraphicsDevice::get_image(int left, int top, int right, int bottom, void* buffer) const {
     const Rect r{left + viewport_.left, top + viewport_.top, right + viewport_.left, bottom + viewport_.top};
     if (r.empty() || !kWholePage.contains(r.left, r.top) || !kWholePage.contains(r.right, r.bottom)) return;

@@ -39,17 +39,13 @@ class GraphicsDevice {
 
     void move_to(int x, int y);
     void line_to(int x, int y);
-    int current_x() const { return x_; }
-    int current_y() const { return y_; }
     void set_colour(int colour);
-    int colour() const { return colour_; }
     void set_line_style(int style, unsigned pattern, int thickness);
     void rectangle(int left, int top, int right, int bottom);
     void set_fill_style(int pattern, int colour);
     void flood_fill(int x, int y, int border);
     void out_text_xy(int x, int y, const char* text);
 
-    std::size_t image_size(int left, int top, int right, int bottom) const;
     void get_image(int left, int top, int right, int bottom, void* buffer) const;
     void put_image(int left, int top, const void* buffer);
 
