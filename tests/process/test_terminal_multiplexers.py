@@ -7,7 +7,7 @@ import unittest
 
 import terminal_support as ts
 import xsession
-from tmux_pane import Pane, terminal_faults
+from tmux_pane import Pane, read_text, terminal_faults
 from zize_proc import BIN, title_shown, wait_until
 
 TITLE = "the user's own title"
@@ -39,14 +39,6 @@ def wait_for_picture(pane, box, want, rows=None):
 
 WINDOW_SIZE = ("python3 -c 'import fcntl, struct, sys, termios; "
                "print(*struct.unpack(\"4H\", fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))' > {}")
-
-
-def read(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
 
 
 def write_to_pane(pane, text):
@@ -96,8 +88,8 @@ class InGnuScreen(unittest.TestCase):
             self.assertTrue(pane.wait_for(lambda lines: lines[-1].strip() == HARDSTATUS), pane.screen())
             # screen tells its programs a size in pixels of its own: the picture's half-cells have its shape.
             pane.line(WINDOW_SIZE.format(pane.path("size")))
-            self.assertIsNotNone(wait_until(lambda: read(pane.path("size")).endswith("\n")))
-            rows, columns, width, height = map(int, read(pane.path("size")).split())
+            self.assertIsNotNone(wait_until(lambda: read_text(pane.path("size")).endswith("\n")))
+            rows, columns, width, height = map(int, read_text(pane.path("size")).split())
             self.assertEqual((rows, columns), (24, 80), "screen's window: the pane less its status line")
             box = xsession.letterbox(80, 48, 2 * width // 80 if width else 1, height // 24 if height else 1)
             status = pane.path("status")
@@ -109,7 +101,7 @@ class InGnuScreen(unittest.TestCase):
             self.assertNotIn("38;2;", text, "24-bit colours shown")
             self.assertEqual(pane.screen()[-1].strip(), HARDSTATUS, "while zize runs")
             pane.keys("Escape")
-            self.assertIsNotNone(wait_until(lambda: read(status).strip() == "0"))
+            self.assertIsNotNone(wait_until(lambda: read_text(status).strip() == "0"))
             self.assertTrue(pane.wait_for(lambda lines: any("is not believed in GNU screen" in line for line in lines)),
                             pane.screen())
             self.assertEqual(pane.screen()[-1].strip(), HARDSTATUS, "after zize")

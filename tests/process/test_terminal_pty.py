@@ -150,7 +150,7 @@ class LateAnswers(unittest.TestCase):
             asked = self.ask(run)
             self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks after the wait")
             run.send(b"\x1b")
-            time.sleep(max(0.0, asked + 1.8 - time.monotonic()))
+            time.sleep(max(0.0, asked + 1.7 - time.monotonic()))
             run.send(VT340_ANSWERS)  # while zize leaves
             self.ended(run)
             self.assertEqual(left_for_the_next_program(run), [], "answers left for the shell")
@@ -195,6 +195,26 @@ class SixteenColours(unittest.TestCase):
             self.assertEqual(run.wait(), 0)
             after = run.output[run.output.rfind(ENTER):]
             self.assertIn(RESET_PALETTE, after[:after.find(LEAVE)], "the terminal's palette not given back")
+
+
+class JitteryLink(unittest.TestCase):
+    def test_a_keys_bytes_70_ms_apart_are_still_the_key(self):
+        env = ts.terminal_env("terminal:16", TERM="xterm")
+        env.pop("ESCDELAY", None)
+        with PtyRun(env=env, controlling=True, size=(ROWS, COLUMNS)) as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"xy")
+            self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks")
+            run.read_for(0.3)
+            run.send(b"\x1b")
+            time.sleep(0.07)
+            run.send(b"OP")  # F1, its ESC come ahead
+            self.assertIsNone(run.wait(1.0), "zize ended as if ESC alone was typed")
+            grid = ts.play_half_blocks(run.output[run.output.find(QUESTIONS_END):], COLUMNS, ROWS)
+            want = xsession.replay([0, 59])
+            self.assertEqual(ts.reduction_faults(grid, xsession.letterbox(COLUMNS, 2 * ROWS), want)[:5], [])
+            run.send(b"\x1b")
+            self.assertEqual(run.wait(), 0)
 
 
 class CellSize(unittest.TestCase):

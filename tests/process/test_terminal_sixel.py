@@ -9,6 +9,7 @@ import unittest
 
 import graphics_terminal_support as gts
 import xsession
+from zize_proc import wait_until
 
 ROWS = 46
 XTERM = ["xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bg", gts.BACKGROUND_HEX,
@@ -29,17 +30,24 @@ class SixelInXterm(xsession.XvfbTestCase):
         want = xsession.replay([43, 0, 59])
         self.assertEqual(gts.wait_for_picture(term, want, 2), [], "zoomed, with the help box")
 
-        # The last image written, decoded by libsixel.
-        images = SIXEL.findall(term.read("log", "rb"))
-        self.assertTrue(images, "no sixel image was written")
-        png = subprocess.run(["sixel2png"], input=images[-1], capture_output=True, check=True).stdout
-        rows = gts.rgb_rows_of_png(png)
-        grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in rows]
+        # The last image written, decoded by libsixel (script may log it a moment after xterm shows it).
         # The image leaves out the last row, which is painted black: with it the picture is centred on
         # the whole terminal, and the window shows no strip of its own background there.
-        cell_height = len(grid) // (ROWS - 1)
-        grid += [[0] * len(grid[0]) for _ in range(cell_height)]
-        self.assertEqual(gts.picture_faults(grid, want), [], "as sixel2png decodes it")
+        decoded = {"faults": ["no sixel image was written"], "grid": []}
+
+        def last_image_shows_it():
+            images = SIXEL.findall(term.read("log", "rb"))
+            if not images:
+                return False
+            png = subprocess.run(["sixel2png"], input=images[-1], capture_output=True, check=True).stdout
+            grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in gts.rgb_rows_of_png(png)]
+            grid += [[0] * len(grid[0]) for _ in range(len(grid) // (ROWS - 1))]
+            decoded.update(faults=gts.picture_faults(grid, want), grid=grid)
+            return not decoded["faults"]
+
+        wait_until(last_image_shows_it, 10, step=0.3)
+        self.assertEqual(decoded["faults"], [], "as sixel2png decodes it")
+        grid = decoded["grid"]
         box, _ = gts.surface_of(self.x.capture(term.window).rgb_rows(), 2)
         self.assertEqual(box[3], len(grid), "the picture's surface is not the whole terminal's height")
 

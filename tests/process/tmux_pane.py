@@ -139,9 +139,9 @@ class Pane:
         """The exit status of the last zize started, once the shell has printed it (None when it does
         not end within `seconds`)."""
         status = self.path(f"status-{self.runs}")
-        if not wait_until(lambda: _read(status).endswith("\n"), seconds):
+        if not wait_until(lambda: read_text(status).endswith("\n"), seconds):
             return None
-        value = int(_read(status))
+        value = int(read_text(status))
         # The line was printed before the file was written: wait until the screen has it too.
         self.wait_for(lambda lines: any(line.endswith(f"status={value}") for line in lines), seconds)
         return value
@@ -155,7 +155,7 @@ class Pane:
             if os.path.exists(name):
                 os.remove(name)
         self.line(f"( {command} ) > {out} 2>&1; echo $? > {done}")
-        if not wait_until(lambda: _read(done).endswith("\n"), seconds):
+        if not wait_until(lambda: read_text(done).endswith("\n"), seconds):
             raise AssertionError(f"the shell did not run {command!r}:\n" + "\n".join(self.screen()))
         with open(out) as f:
             return f.read()
@@ -175,7 +175,8 @@ class Pane:
         return rest
 
 
-def _read(name):
+def read_text(name):
+    """The text of a file, empty when it does not exist (yet)."""
     try:
         with open(name) as f:
             return f.read()

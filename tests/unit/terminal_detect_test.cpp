@@ -180,6 +180,11 @@ TEST(TerminalDetection, TheReasonSaysWhyFewerColours) {
     EXPECT_EQ(why(env("screen", "truecolor", 8, false, true), {"\033[>83;40900;0c", "\033[?1;2c"}),
               "GNU screen passes no graphics on; COLORTERM=truecolor is not believed in GNU screen before 5; "
               "the terminfo entry of TERM=screen has 8 colours");
+    platform::TerminalEnvironment unread = env("xterm-256color", "", 256);
+    unread.answers_read = false;
+    EXPECT_EQ(why(unread, {}),
+              "standard input is no terminal to read the terminal's answers from; the terminfo entry of "
+              "TERM=xterm-256color has 256 colours");
     EXPECT_EQ(why(env("tmux-256color", "", 256, true), {"\033[>84;0;0c", "\033[?1;2c"}),
               "tmux passes no graphics on; the terminfo entry of TERM=tmux-256color has 256 colours");
     EXPECT_EQ(

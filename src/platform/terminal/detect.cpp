@@ -166,7 +166,9 @@ Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment
     const bool tmux = answers.secondary == kTmux || (answers.secondary < 0 && environment.in_tmux);
     const bool screen =
         answers.secondary == kScreen || (answers.secondary < 0 && !tmux && in_multiplexer(environment));
-    if (!answers.attributes)
+    if (!environment.answers_read)
+        why = "standard input is no terminal to read the terminal's answers from";
+    else if (!answers.attributes)
         why = "the terminal answered nothing in time";
     else if (tmux)
         why = "tmux passes no graphics on";

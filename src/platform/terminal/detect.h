@@ -18,6 +18,7 @@ struct TerminalEnvironment {
     bool in_tmux = false;      // TMUX is set
     bool in_screen = false;    // STY is set (GNU screen)
     int described_colours = 0; // the colours of TERM's terminfo entry, 0 when it says nothing
+    bool answers_read = true;  // standard input is the terminal, so its answers can be read
 };
 
 // A multiplexer shows an APC or DCS string it does not know as its window's title: inside one,

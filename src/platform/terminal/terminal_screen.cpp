@@ -58,6 +58,7 @@ TerminalEnvironment environment_now() {
     environment.in_tmux = !variable("TMUX").empty();
     environment.in_screen = !variable("STY").empty();
     environment.described_colours = terminal_description().colours;
+    environment.answers_read = console_input_is_terminal();
     return environment;
 }
 
