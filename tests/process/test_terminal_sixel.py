@@ -12,7 +12,7 @@ import xsession
 
 XTERM = ["xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bg", gts.BACKGROUND_HEX,
          "-fg", "white", "-bw", "0", "-geometry", "120x46", "-e"]
-SIXEL = re.compile(rb"\x1bP9;1q.*?\x1b\\", re.S)
+SIXEL = re.compile(rb"\x1bP9;0q.*?\x1b\\", re.S)
 
 
 @unittest.skipIf(xsession.missing_tools("Xvfb", "xterm", "xdotool", "xwd", "sixel2png", "convert", "script"),
