@@ -120,7 +120,29 @@ void BM_HalfBlocksChanged(benchmark::State& state) {
     state.SetLabel("home view to zoomed x4");
 }
 
+// The page reduced to a small terminal's surface, whole: half-blocks of 160 x 50 cells, sixel in
+// 40 x 15 cells of 6 x 13.
+void BM_DrawFitWhole(benchmark::State& state) {
+    const platform::Page page = page_of(static_cast<int>(state.range(0)));
+    const platform::Fit fit =
+        platform::plan_fit(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 1, 1);
+    std::vector<std::uint8_t> surface;
+    for (auto _ : state) {
+        platform::draw_fit(page, fit, surface);
+        benchmark::DoNotOptimize(surface.data());
+    }
+    state.SetLabel(view_name(static_cast<int>(state.range(0))));
+}
+
 BENCHMARK(BM_MemcpyPage);
+BENCHMARK(BM_DrawFitWhole)
+    ->Args({home, 160, 100})
+    ->Args({zoomed, 160, 100})
+    ->Args({help_box, 160, 100})
+    ->Args({home, 240, 182})
+    ->Args({help_box, 240, 182})
+    ->Args({home, 720, 585})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Graphics<false>)
     ->Name("BM_Sixel")
     ->Arg(home)

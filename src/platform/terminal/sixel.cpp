@@ -34,6 +34,19 @@ int percent(std::uint32_t argb, int shift) {
     return static_cast<int>(((argb >> shift) & 0xFF) * 100 + 127) / 255;
 }
 
+// Register `colour` given its colour.
+void put_register(int colour, std::string& out) {
+    const std::uint32_t argb = kEgaPalette[static_cast<std::size_t>(colour)];
+    out += '#';
+    put_number(colour, out);
+    out += ";2;";
+    put_number(percent(argb, 16), out);
+    out += ';';
+    put_number(percent(argb, 8), out);
+    out += ';';
+    put_number(percent(argb, 0), out);
+}
+
 // Columns first to last - 1 of a band where one colour has pixels, empty columns within it fewer
 // than kGapSplit.
 struct Stretch {
@@ -85,47 +98,34 @@ class Sixel final : public Encoder {
 } // namespace
 
 void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int height, std::string& out) {
-    std::array<bool, 16> used{};
-    for (const std::uint8_t c : surface)
-        used[c & 15] = true;
-    // Square pixels (9); what no sixel covers shows register 0, black (0).
-    out += kDcs;
-    out += "9;0q\"1;1;";
-    put_number(width, out);
-    out += ';';
-    put_number(height, out);
-    for (int i = 0; i < 16; ++i) {
-        if (i != 0 && !used[static_cast<std::size_t>(i)]) continue;
-        out += '#';
-        put_number(i, out);
-        out += ";2;";
-        put_number(percent(kEgaPalette[static_cast<std::size_t>(i)], 16), out);
-        out += ';';
-        put_number(percent(kEgaPalette[static_cast<std::size_t>(i)], 8), out);
-        out += ';';
-        put_number(percent(kEgaPalette[static_cast<std::size_t>(i)], 0), out);
-    }
+    // The bands first, to learn the colours used: every register is given its colour before the
+    // first sixel (xterm 379 drew some pixels of a register defined later in another colour).
+    std::string bands;
+    std::array<bool, 16> used{true};
     const std::size_t w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> bits(16 * w);
     std::vector<Stretch> stretches;
     std::vector<bool> sent;
-    int selected = -1;  // the register sixels are drawn in now
+    int selected = 0;   // the register sixels are drawn in now
     int bands_owed = 0; // bands passed over since the last one sent, each a '-'
     for (int top = 0; top < height; top += 6, ++bands_owed) {
         std::fill(bits.begin(), bits.end(), 0);
+        std::array<bool, 16> present{};
         for (int r = 0; r < 6 && top + r < height; ++r) {
             const std::uint8_t* row = &surface[static_cast<std::size_t>(top + r) * w];
-            for (std::size_t x = 0; x < w; ++x)
+            for (std::size_t x = 0; x < w; ++x) {
                 bits[(row[x] & 15) * w + x] |= static_cast<std::uint8_t>(1u << r);
+                present[row[x] & 15] = true;
+            }
         }
         stretches.clear();
         for (int c = 1; c < 16; ++c)
-            if (used[static_cast<std::size_t>(c)])
+            if (present[static_cast<std::size_t>(c)])
                 add_stretches(&bits[static_cast<std::size_t>(c) * w], width, c, stretches);
         if (stretches.empty()) continue;
         std::sort(stretches.begin(), stretches.end(),
                   [](const Stretch& a, const Stretch& b) { return a.first < b.first; });
-        out.append(static_cast<std::size_t>(bands_owed), '-');
+        bands.append(static_cast<std::size_t>(bands_owed), '-');
         bands_owed = 0;
         // Pass after pass along the band's line, each taking the stretches that start after the last.
         sent.assign(stretches.size(), false);
@@ -136,18 +136,28 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
                 if (sent[i] || s.first < x) continue;
                 sent[i] = true;
                 --left;
-                put_run('?', s.first - x, out);
+                put_run('?', s.first - x, bands);
                 if (s.colour != selected) {
-                    out += '#';
-                    put_number(s.colour, out);
+                    bands += '#';
+                    put_number(s.colour, bands);
                     selected = s.colour;
+                    used[static_cast<std::size_t>(s.colour)] = true;
                 }
-                put_sixels(&bits[static_cast<std::size_t>(s.colour) * w], s.first, s.last, out);
+                put_sixels(&bits[static_cast<std::size_t>(s.colour) * w], s.first, s.last, bands);
                 x = s.last;
             }
-            if (left > 0) out += '$';
+            if (left > 0) bands += '$';
         }
     }
+    // Square pixels (9); what no sixel covers shows register 0, black (0).
+    out += kDcs;
+    out += "9;0q\"1;1;";
+    put_number(width, out);
+    out += ';';
+    put_number(height, out);
+    for (int c = 0; c < 16; ++c)
+        if (used[static_cast<std::size_t>(c)]) put_register(c, out);
+    out += bands;
     out += kStringEnd;
 }
 
