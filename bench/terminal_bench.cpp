@@ -134,6 +134,23 @@ void BM_DrawFitWhole(benchmark::State& state) {
     state.SetLabel(view_name(static_cast<int>(state.range(0))));
 }
 
+// The same for the frame after a key, the surface kept from the frame before: the help box called
+// up on the home view, the home view zoomed in, and the same page again.
+void BM_DrawFitAfterKey(benchmark::State& state) {
+    const platform::Page before = page_of(home);
+    const platform::Page after = page_of(static_cast<int>(state.range(0)));
+    const platform::Fit fit =
+        platform::plan_fit(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 1, 1);
+    platform::FitSurface kept;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kept.draw(before, fit);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(kept.draw(after, fit).data());
+    }
+    state.SetLabel(std::string("home view to ") + view_name(static_cast<int>(state.range(0))));
+}
+
 BENCHMARK(BM_MemcpyPage);
 BENCHMARK(BM_DrawFitWhole)
     ->Args({home, 160, 100})
@@ -142,6 +159,13 @@ BENCHMARK(BM_DrawFitWhole)
     ->Args({home, 240, 182})
     ->Args({help_box, 240, 182})
     ->Args({home, 720, 585})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFitAfterKey)
+    ->Args({help_box, 160, 100})
+    ->Args({zoomed, 160, 100})
+    ->Args({home, 160, 100})
+    ->Args({help_box, 240, 182})
+    ->Args({zoomed, 240, 182})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Graphics<false>)
     ->Name("BM_Sixel")

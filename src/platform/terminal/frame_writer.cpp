@@ -101,8 +101,7 @@ void FrameWriter::compose(bool whole) {
         encoder_->forget();
         bytes_ += kClearScreen;
     }
-    draw_fit(last_, fit_, surface_);
-    encoder_->encode(surface_, fit_, bytes_);
+    encoder_->encode(surface_.draw(last_, fit_), fit_, bytes_);
 }
 
 } // namespace platform
