@@ -33,7 +33,7 @@ from zize_proc import PtyRun  # noqa: E402
 COLUMNS, ROWS, CELL_W, CELL_H = 120, 46, 6, 13
 SMALL_COLUMNS, SMALL_ROWS = 40, 15
 ENCODINGS = ["sixel", "kitty", "truecolor", "256", "16"]
-ENDS = {"sixel": re.compile(rb"\x1bP9;0q.*?\x1b\\", re.S),
+ENDS = {"sixel": re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S),
         "kitty": re.compile(rb"\x1b\[H\x1b_Ga=T.*?m=0;[^\x1b]*\x1b\\", re.S)}
 
 

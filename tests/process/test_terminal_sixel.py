@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The picture in xterm as a VT340 with 256 colour registers under Xvfb: the terminal's answers choose
 sixel, the window shows every page pixel at its centre (sixel gives colours in whole percents, so
-within 2 of each channel), libsixel's sixel2png decodes the bytes zize wrote to the same page, and when
-zize ends the terminal is given back with its settings and no image left."""
+within 2 of each channel), libsixel's sixel2png decodes the bytes zize wrote to the same page, its
+img2sixel makes no fewer bytes of that picture, and when zize ends the terminal is given back with
+its settings and no image left."""
 import re
 import subprocess
 import unittest
@@ -16,8 +17,9 @@ XTERM = ["xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bg",
 SIXEL = re.compile(rb"\x1bP9;0q.*?\x1b\\", re.S)
 
 
-@unittest.skipIf(xsession.missing_tools("Xvfb", "xterm", "xdotool", "xwd", "sixel2png", "convert", "script"),
-                 "Xvfb, xterm, xdotool, xwd, sixel2png, ImageMagick or script is not installed")
+@unittest.skipIf(xsession.missing_tools("Xvfb", "xterm", "xdotool", "xwd", "sixel2png", "img2sixel", "convert",
+                                        "script"),
+                 "Xvfb, xterm, xdotool, xwd, libsixel's tools, ImageMagick or script is not installed")
 class SixelInXterm(xsession.XvfbTestCase):
     def test_xterm_as_a_vt340_gets_sixel_showing_every_page_pixel(self):
         term = gts.GraphicalTerminal(self.x, XTERM)
@@ -40,6 +42,8 @@ class SixelInXterm(xsession.XvfbTestCase):
         cell_height = len(grid) // (ROWS - 1)
         grid += [[0] * len(grid[0]) for _ in range(cell_height)]
         self.assertEqual(gts.picture_faults(grid, want), [], "as sixel2png decodes it")
+        theirs = subprocess.run(["img2sixel"], input=png, capture_output=True, check=True).stdout
+        self.assertLessEqual(len(images[-1]), len(theirs), "more bytes than libsixel's for the same picture")
         box, _ = gts.surface_of(self.x.capture(term.window).rgb_rows(), 2)
         self.assertEqual(box[3], len(grid), "the picture's surface is not the whole terminal's height")
 
