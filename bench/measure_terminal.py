@@ -5,11 +5,13 @@
 - bytes per frame at the home view, zoomed in (x2) and with the help box, in each encoding, and the time
   from a key written to the terminal until its whole frame has been read back (zize in a pseudo-terminal
   of 120 x 46 cells of 6 x 13 pixels, answering nothing, the encoding chosen by ZIZE_SCREEN);
+- sixel against libsixel: each sixel frame's image, decoded by libsixel's sixel2png, encoded again by
+  its img2sixel, in that pty and in a small one of 40 x 15 cells where the picture is the page reduced;
 - frames per second each terminal takes: the frames above, home view and zoomed in turn, written with
   cat into xterm (sixel, true-colour half-blocks) and kitty (kitty graphics) under a private Xvfb, and
   into a tmux pane (half-blocks).
 
-Needs what the tests need (Xvfb, xterm, kitty, tmux). --bin chooses another build."""
+Needs what the tests need (Xvfb, xterm, kitty, tmux, libsixel's tools). --bin chooses another build."""
 import argparse
 import os
 import re
@@ -23,20 +25,22 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "process"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "map"))
 import terminal_support  # noqa: E402
 import xsession  # noqa: E402
 from zize_proc import PtyRun  # noqa: E402
 
 COLUMNS, ROWS, CELL_W, CELL_H = 120, 46, 6, 13
+SMALL_COLUMNS, SMALL_ROWS = 40, 15
 ENCODINGS = ["sixel", "kitty", "truecolor", "256", "16"]
-ENDS = {"sixel": re.compile(rb"\x1bP9;1q.*?\x1b\\", re.S),
+ENDS = {"sixel": re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S),
         "kitty": re.compile(rb"\x1b\[H\x1b_Ga=T.*?m=0;[^\x1b]*\x1b\\", re.S)}
 
 
-def run_in_pty(binary, encoding, keys_and_waits):
+def run_in_pty(binary, encoding, keys_and_waits, columns=COLUMNS, rows=ROWS):
     """zize in a pty; returns the output after each key as (bytes, seconds to its last byte)."""
     env = terminal_support.terminal_env(f"terminal:{encoding}", TERM="xterm")
-    with PtyRun(env=env, size=(ROWS, COLUMNS, COLUMNS * CELL_W, ROWS * CELL_H), program=binary) as run:
+    with PtyRun(env=env, size=(rows, columns, columns * CELL_W, rows * CELL_H), program=binary) as run:
 
         def read_quiet(quiet=0.15, limit=5.0):
             data, last = b"", time.monotonic()
@@ -64,15 +68,29 @@ def run_in_pty(binary, encoding, keys_and_waits):
     return results
 
 
-def frames_of(binary, encoding):
+def frames_of(binary, encoding, columns=COLUMNS, rows=ROWS):
     """(home, zoomed x2, help box) frames and the key-to-frame times of 20 zoom keys."""
-    results = run_in_pty(binary, encoding, [b"+", b"\x1bOP", b"\x1bOP"] + [b"+", b"-"] * 10)
+    results = run_in_pty(binary, encoding, [b"+", b"\x1bOP", b"\x1bOP"] + [b"+", b"-"] * 10, columns, rows)
     home = results[0][0]
     if encoding in ENDS:
         home = ENDS[encoding].findall(home)[-1]
     zoomed, help_box = results[1][0], results[2][0]
     latencies = [t for _, t in results[4:]]
     return home, zoomed, help_box, latencies
+
+
+def against_libsixel(binary):
+    """For each size and view: the bytes of zize's sixel image and of libsixel's for the same picture."""
+    lines = []
+    for columns, rows in [(COLUMNS, ROWS), (SMALL_COLUMNS, SMALL_ROWS)]:
+        home, zoomed, help_box, _ = frames_of(binary, "sixel", columns, rows)
+        for view, frame in [("home", home), ("zoomed x2", zoomed), ("help box", help_box)]:
+            image = ENDS["sixel"].findall(frame)[-1]
+            png = subprocess.run(["sixel2png"], input=image, capture_output=True, check=True).stdout
+            theirs = len(subprocess.run(["img2sixel"], input=png, capture_output=True, check=True).stdout)
+            lines.append(f"{columns:>4} x {rows:<3} {view:>10} {len(image):>9,} {theirs:>9,}   "
+                         f"{len(image) / theirs:.2f}")
+    return lines
 
 
 def throughput(command_prefix, env, frames, seconds_limit=60):
@@ -118,6 +136,10 @@ def main():
         frames[encoding] = (home, zoomed)
         print(f"{encoding:>10} {len(home):>9,} {len(zoomed):>9,} {len(help_box):>9,}   "
               f"{statistics.median(latencies) * 1000:.1f} ms, {max(latencies) * 1000:.1f} ms")
+
+    print("\nsixel against libsixel on the same picture (cells, view, zize's bytes, img2sixel's, ratio)")
+    for line in against_libsixel(binary):
+        print(line)
 
     with xsession.Xvfb(1280, 1024) as x:
         env = x.env()

@@ -121,6 +121,37 @@ void BM_HalfBlocksChanged(benchmark::State& state) {
     state.SetLabel("home view to zoomed x4");
 }
 
+// The page reduced to a small terminal's surface, whole: half-blocks of 160 x 50 cells, sixel in
+// 40 x 15 cells of 6 x 13.
+void BM_DrawFitWhole(benchmark::State& state) {
+    const platform::Page page = page_of(static_cast<int>(state.range(0)));
+    const platform::Fit fit =
+        platform::plan_fit(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 1, 1);
+    std::vector<std::uint8_t> surface;
+    for (auto _ : state) {
+        platform::draw_fit(page, fit, surface);
+        benchmark::DoNotOptimize(surface.data());
+    }
+    state.SetLabel(view_name(static_cast<int>(state.range(0))));
+}
+
+// The same for the frame after a key, the surface kept from the frame before: the help box called
+// up on the home view, the home view zoomed in, and the same page again.
+void BM_DrawFitAfterKey(benchmark::State& state) {
+    const platform::Page before = page_of(home);
+    const platform::Page after = page_of(static_cast<int>(state.range(0)));
+    const platform::Fit fit =
+        platform::plan_fit(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 1, 1);
+    platform::FitSurface kept;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kept.draw(before, fit);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(kept.draw(after, fit).data());
+    }
+    state.SetLabel(std::string("home view to ") + view_name(static_cast<int>(state.range(0))));
+}
+
 // How much of the page's drawing the cells show on a terminal that only has cells, as half-blocks
 // and as quadrants (true colour, a whole frame, cells of unknown pixels): the frame is read back as
 // a terminal shows it and each page pixel looked up at the part that covers it. `lit_iou` is the
@@ -177,6 +208,21 @@ template <platform::Protocol protocol> void BM_CellsShare(benchmark::State& stat
 }
 
 BENCHMARK(BM_MemcpyPage);
+BENCHMARK(BM_DrawFitWhole)
+    ->Args({home, 160, 100})
+    ->Args({zoomed, 160, 100})
+    ->Args({help_box, 160, 100})
+    ->Args({home, 240, 182})
+    ->Args({help_box, 240, 182})
+    ->Args({home, 720, 585})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFitAfterKey)
+    ->Args({help_box, 160, 100})
+    ->Args({zoomed, 160, 100})
+    ->Args({home, 160, 100})
+    ->Args({help_box, 240, 182})
+    ->Args({zoomed, 240, 182})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Graphics<false>)
     ->Name("BM_Sixel")
     ->Arg(home)

@@ -18,7 +18,7 @@ LIMIT_KB = 100 * 1024
 SANITIZED_LIMIT_KB = 400 * 1024
 SIXEL_END = b"\x1b\\"
 UPPER_HALF = "\u2580".encode()
-SIXEL_RASTER = re.compile(rb'\x1bP9;1q"1;1;(\d+);(\d+)')
+SIXEL_RASTER = re.compile(rb'\x1bP9;0q"1;1;(\d+);(\d+)')
 
 # (what, ZIZE_SCREEN, (rows, columns, width, height) of the pty, the answers sent to the questions,
 # what the end of a frame looks like)

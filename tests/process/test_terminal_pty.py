@@ -21,7 +21,7 @@ SHOW_CURSOR = b"\x1b[?25h"
 HIDE_CURSOR = b"\x1b[?25l"
 COLUMNS, ROWS = 100, 30
 REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
-SIXEL_START = b"\x1bP9;1q"
+SIXEL_START = b"\x1bP9;0q"
 
 
 def start(screen="terminal"):

@@ -35,6 +35,20 @@ Page busy_page(unsigned seed) {
     return page;
 }
 
+// Lines of each colour broken by gaps of every length up to 20, in bands of their own and sharing
+// bands with other colours: where a sixel image lays several colours on one pass of a band.
+Page sparse_page() {
+    Page page;
+    for (int y = 0; y < platform::kPageHeight; y += 3)
+        for (int x = (y * 7) % 23, gap = 1; x < platform::kPageWidth; gap = gap % 20 + 1) {
+            const auto colour = static_cast<std::uint8_t>(1 + (x + y) % 15);
+            for (const int end = x + 1 + (x + y) % 9; x < end && x < platform::kPageWidth; ++x)
+                page.set(x, y, colour);
+            x += gap;
+        }
+    return page;
+}
+
 // The decoded picture holds the surface from (x0, y0) on: black around the picture, each unit of
 // it its colour; where the picture has at least the page's pixels, each unit the page pixel under
 // its centre.
@@ -90,25 +104,27 @@ const TerminalSize kSizes[] = {
 };
 
 TEST(TerminalEncoders, SixelAndKittyImagesReadBackAsThePage) {
-    const Page page = busy_page(1);
+    const Page pages[] = {busy_page(1), sparse_page(), Page{}};
     for (const Protocol protocol : {Protocol::sixel, Protocol::kitty})
-        for (const TerminalSize& size : kSizes) {
-            if (size.columns * size.rows > 100000) continue; // as many cells add nothing here
-            SCOPED_TRACE(testing::Message()
-                         << (protocol == Protocol::sixel ? "sixel " : "kitty ") << size.columns << " x "
-                         << size.rows << " cells of " << size.cell_width << " x " << size.cell_height);
-            const auto encoder = platform::make_encoder({protocol, ColourDepth::truecolor}, true);
-            const Fit fit = encoder->fit(size);
-            std::vector<std::uint8_t> surface;
-            const std::string bytes = frame(*encoder, page, fit, surface);
-            const Picture got = protocol == Protocol::sixel ? terminal_test::decode_sixel(bytes)
-                                                            : terminal_test::decode_kitty(bytes);
-            EXPECT_TRUE(shows(got, page, fit, surface));
-            EXPECT_EQ(got.row, fit.row);
-            EXPECT_EQ(got.column, fit.column);
-            EXPECT_EQ(got.width, fit.width);
-            EXPECT_EQ(got.height, fit.height);
-        }
+        for (const TerminalSize& size : kSizes)
+            for (const Page& page : pages) {
+                if (size.columns * size.rows > 100000) continue; // as many cells add nothing here
+                SCOPED_TRACE(testing::Message()
+                             << (protocol == Protocol::sixel ? "sixel " : "kitty ") << size.columns << " x "
+                             << size.rows << " cells of " << size.cell_width << " x " << size.cell_height
+                             << ", page " << &page - pages);
+                const auto encoder = platform::make_encoder({protocol, ColourDepth::truecolor}, true);
+                const Fit fit = encoder->fit(size);
+                std::vector<std::uint8_t> surface;
+                const std::string bytes = frame(*encoder, page, fit, surface);
+                const Picture got = protocol == Protocol::sixel ? terminal_test::decode_sixel(bytes)
+                                                                : terminal_test::decode_kitty(bytes);
+                EXPECT_TRUE(shows(got, page, fit, surface));
+                EXPECT_EQ(got.row, fit.row);
+                EXPECT_EQ(got.column, fit.column);
+                EXPECT_EQ(got.width, fit.width);
+                EXPECT_EQ(got.height, fit.height);
+            }
 }
 
 // A cell encoder on a screen of cells: a whole frame, then only what changed for each next page,

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "present/votes.h"
 #include "terminal/fit.h"
 
 namespace {
@@ -51,6 +52,70 @@ TEST(TerminalFit, NoLineVanishesWhenReduced) {
         EXPECT_GE(yellow, fit.picture.width - 1) << width;
         EXPECT_GE(blue, fit.picture.height - 1) << width;
     }
+}
+
+// A page of all 16 colours here and there on black.
+platform::Page scattered_page() {
+    platform::Page page;
+    unsigned state = 7;
+    for (std::uint8_t& p : page.pixels) {
+        state = state * 1103515245u + 12345u;
+        p = (state >> 16) % 4 == 0 ? static_cast<std::uint8_t>((state >> 20) % 16) : 0;
+    }
+    return page;
+}
+
+// Each unit of a reduced picture is the vote of every page pixel of its block, whatever shortcut
+// the drawing takes.
+TEST(TerminalFit, ReducedUnitsAreTheVotesOfTheirBlocks) {
+    const platform::Page page = scattered_page();
+    for (const platform::Fit& fit :
+         {platform::plan_fit(160, 100, 1, 1), platform::plan_fit(37, 11, 12, 13)}) {
+        std::vector<std::uint8_t> surface;
+        platform::draw_fit(page, fit, surface);
+        for (int y = 0; y < fit.picture.height; ++y)
+            for (int x = 0; x < fit.picture.width; ++x) {
+                const platform::Span rows = fit.rows[static_cast<std::size_t>(y)];
+                const platform::Span columns = fit.columns[static_cast<std::size_t>(x)];
+                int votes[16] = {};
+                for (int py = rows.first; py < rows.last; ++py)
+                    for (int px = columns.first; px < columns.last; ++px)
+                        ++votes[page.get(px, py)];
+                ASSERT_EQ(
+                    surface[static_cast<std::size_t>((fit.picture.y + y) * fit.width + fit.picture.x + x)],
+                    platform::colour_by_votes(votes))
+                    << fit.width << " x " << fit.height << " at " << x << ", " << y;
+            }
+    }
+}
+
+// Frame after frame, the surface kept from the page before is the surface drawn whole: pages that
+// change everywhere, in a box, in one pixel, not at all, and a new fit.
+TEST(TerminalFit, EachFrameOnlyRedrawnWhereThePageChangedIsTheWholeDrawing) {
+    const platform::Page busy = scattered_page();
+    platform::Page boxed = busy;
+    for (int y = 120; y < 231; ++y)
+        for (int x = 201; x < 440; ++x)
+            boxed.set(x, y, y == 120 || x == 439 ? 15 : 1);
+    platform::Page dot = boxed;
+    dot.set(639, 349, 14);
+    const platform::Page pages[] = {busy, boxed, dot, dot, busy, platform::Page{}, busy};
+    const platform::Fit fits[] = {
+        platform::plan_fit(160, 100, 1, 1),  // half-blocks of a small terminal
+        platform::plan_fit(37, 11, 12, 13),  // a few cells
+        platform::plan_fit(240, 182, 1, 1),  // sixel in a small terminal
+        platform::plan_fit(720, 585, 1, 1),  // more pixels than the page
+        platform::plan_fit(1000, 200, 1, 1), // more pixels across, fewer down
+    };
+    platform::FitSurface kept;
+    for (const platform::Fit& fit : fits)
+        for (const platform::Page& page : pages) {
+            SCOPED_TRACE(testing::Message()
+                         << fit.width << " x " << fit.height << ", page " << &page - pages);
+            std::vector<std::uint8_t> whole;
+            platform::draw_fit(page, fit, whole);
+            EXPECT_EQ(kept.draw(page, fit), whole);
+        }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "present/votes.h"
 
@@ -39,6 +41,45 @@ struct Cell {
 Cell cell_of(const TerminalSize& size) {
     if (size.cell_width <= 0 || size.cell_height <= 0) return {kAssumedCellWidth, kAssumedCellHeight};
     return {std::min(size.cell_width, kLargestCell), std::min(size.cell_height, kLargestCell)};
+}
+
+// The colour of one unit of the picture standing for a block of page pixels, by their votes.
+std::uint8_t block_colour(const Page& page, Span rows, Span columns) {
+    const std::size_t width = static_cast<std::size_t>(columns.last - columns.first);
+    const std::uint8_t* top = &page.pixels[static_cast<std::size_t>(rows.first) * kPageWidth +
+                                           static_cast<std::size_t>(columns.first)];
+    const std::uint8_t* end = top + static_cast<std::size_t>(rows.last - rows.first) * kPageWidth;
+    // Most blocks hold one colour besides black, or none: that colour wins whatever the counts.
+    unsigned colours = 0;
+    for (const std::uint8_t* row = top; row < end; row += kPageWidth)
+        for (std::size_t x = 0; x < width; ++x)
+            colours |= 1u << (row[x] & 15);
+    const unsigned drawn_colours = colours & ~1u;
+    if ((drawn_colours & (drawn_colours - 1)) == 0)
+        return static_cast<std::uint8_t>(drawn_colours == 0 ? 0 : std::countr_zero(drawn_colours));
+    std::array<int, 16> drawn{};
+    for (const std::uint8_t* row = top; row < end; row += kPageWidth)
+        for (std::size_t x = 0; x < width; ++x)
+            ++drawn[row[x] & 15];
+    return colour_by_votes(drawn.data());
+}
+
+// Units first to last - 1 of row y of the picture, drawn on the surface.
+void draw_units(const Page& page, const Fit& fit, int y, std::size_t first, std::size_t last,
+                std::vector<std::uint8_t>& surface) {
+    const Span rows = fit.rows[static_cast<std::size_t>(y)];
+    std::uint8_t* out =
+        &surface[static_cast<std::size_t>(fit.picture.y + y) * static_cast<std::size_t>(fit.width) +
+                 static_cast<std::size_t>(fit.picture.x)];
+    if (rows.last - rows.first == 1 && fit.picture.width >= kPageWidth) {
+        // Each unit one page pixel.
+        const std::uint8_t* row = &page.pixels[static_cast<std::size_t>(rows.first) * kPageWidth];
+        for (std::size_t x = first; x < last; ++x)
+            out[x] = row[fit.columns[x].first] & 15;
+        return;
+    }
+    for (std::size_t x = first; x < last; ++x)
+        out[x] = block_colour(page, rows, fit.columns[x]);
 }
 
 } // namespace
@@ -87,24 +128,59 @@ Fit plan_fit(int width, int height, int unit_width, int unit_height) {
 
 void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surface) {
     surface.assign(static_cast<std::size_t>(fit.width) * static_cast<std::size_t>(fit.height), 0);
-    for (int y = 0; y < fit.picture.height; ++y) {
-        const Span rows = fit.rows[static_cast<std::size_t>(y)];
-        std::uint8_t* out =
-            &surface[static_cast<std::size_t>(fit.picture.y + y) * static_cast<std::size_t>(fit.width) +
-                     static_cast<std::size_t>(fit.picture.x)];
-        for (int x = 0; x < fit.picture.width; ++x) {
-            const Span columns = fit.columns[static_cast<std::size_t>(x)];
-            if (rows.last - rows.first == 1 && columns.last - columns.first == 1) {
-                out[x] = page.get(columns.first, rows.first) & 15;
-                continue;
-            }
-            std::array<int, 16> drawn{};
-            for (int py = rows.first; py < rows.last; ++py)
-                for (int px = columns.first; px < columns.last; ++px)
-                    ++drawn[page.get(px, py) & 15];
-            out[x] = colour_by_votes(drawn.data());
-        }
+    for (int y = 0; y < fit.picture.height; ++y)
+        draw_units(page, fit, y, 0, fit.columns.size(), surface);
+}
+
+const std::vector<std::uint8_t>& FitSurface::draw(const Page& page, const Fit& fit) {
+    const Placement& p = fit.picture;
+    if (fit.width != width_ || fit.height != height_ || p.x != picture_.x || p.y != picture_.y ||
+        p.width != picture_.width || p.height != picture_.height || surface_.empty()) {
+        draw_fit(page, fit, surface_);
+        drawn_ = page;
+        width_ = fit.width;
+        height_ = fit.height;
+        picture_ = p;
+        return surface_;
     }
+    // The columns that changed in each page row, first to last - 1.
+    std::array<Span, kPageHeight> changed{};
+    bool any = false;
+    for (int py = 0; py < kPageHeight; ++py) {
+        const std::uint8_t* now = &page.pixels[static_cast<std::size_t>(py) * kPageWidth];
+        std::uint8_t* before = &drawn_.pixels[static_cast<std::size_t>(py) * kPageWidth];
+        if (std::memcmp(now, before, kPageWidth) == 0) continue;
+        int first = 0;
+        while (now[first] == before[first])
+            ++first;
+        int last = kPageWidth;
+        while (now[last - 1] == before[last - 1])
+            --last;
+        std::memcpy(before + first, now + first, static_cast<std::size_t>(last - first));
+        changed[static_cast<std::size_t>(py)] = {first, last};
+        any = true;
+    }
+    if (!any) return surface_;
+    for (int y = 0; y < p.height; ++y) {
+        const Span rows = fit.rows[static_cast<std::size_t>(y)];
+        Span columns{kPageWidth, 0};
+        for (int py = rows.first; py < rows.last; ++py) {
+            const Span c = changed[static_cast<std::size_t>(py)];
+            if (c.first == c.last) continue;
+            columns.first = std::min(columns.first, c.first);
+            columns.last = std::max(columns.last, c.last);
+        }
+        if (columns.first >= columns.last) continue;
+        // The units' columns go left to right: those meeting the changed ones are side by side.
+        const auto meets = [&](const Span& s) { return s.last <= columns.first; };
+        const auto first = std::partition_point(fit.columns.begin(), fit.columns.end(), meets);
+        auto last = first;
+        while (last != fit.columns.end() && last->first < columns.last)
+            ++last;
+        draw_units(page, fit, y, static_cast<std::size_t>(first - fit.columns.begin()),
+                   static_cast<std::size_t>(last - fit.columns.begin()), surface_);
+    }
+    return surface_;
 }
 
 } // namespace platform

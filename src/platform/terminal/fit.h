@@ -61,4 +61,18 @@ Fit fit_cells(const TerminalSize& size, int across, int down);
 // line vanishes however small the surface.
 void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surface);
 
+// draw_fit's surface kept from frame to frame: a page drawn for the fit drawn before reduces again
+// only the units whose page pixels changed since.
+class FitSurface {
+  public:
+    const std::vector<std::uint8_t>& draw(const Page& page, const Fit& fit);
+
+  private:
+    Page drawn_; // the page the surface shows
+    int width_ = 0;
+    int height_ = 0;
+    Placement picture_;
+    std::vector<std::uint8_t> surface_;
+};
+
 } // namespace platform

@@ -122,8 +122,7 @@ void FrameWriter::compose(bool whole) {
             bytes_ += kAttributesOff;
         }
     }
-    draw_fit(last_, fit_, surface_);
-    encoder_->encode(surface_, fit_, bytes_);
+    encoder_->encode(surface_.draw(last_, fit_), fit_, bytes_);
 }
 
 } // namespace platform

@@ -63,7 +63,7 @@ class FrameWriter {
     Page last_;
     std::unique_ptr<Encoder> encoder_;
     Fit fit_;
-    std::vector<std::uint8_t> surface_;
+    FitSurface surface_;
     std::string bytes_;
 };
 

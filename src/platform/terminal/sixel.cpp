@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Sixel: bands of six pixel rows; in each band, for each colour in it, one character per column
 // whose six bits say which of the band's pixels have that colour, runs of a character shortened to
-// "!count".
+// "!count". Black is the image's background (register 0) and is never sent. The stretches of each
+// colour a band holds are laid one after another along its line, several colours on one pass, so
+// that a return to the line start ('$') comes only where stretches overlap.
 #include <algorithm>
 #include <array>
 
@@ -32,6 +34,57 @@ int percent(std::uint32_t argb, int shift) {
     return static_cast<int>(((argb >> shift) & 0xFF) * 100 + 127) / 255;
 }
 
+// Register `colour` given its colour.
+void put_register(int colour, std::string& out) {
+    const std::uint32_t argb = kEgaPalette[static_cast<std::size_t>(colour)];
+    out += '#';
+    put_number(colour, out);
+    out += ";2;";
+    put_number(percent(argb, 16), out);
+    out += ';';
+    put_number(percent(argb, 8), out);
+    out += ';';
+    put_number(percent(argb, 0), out);
+}
+
+// Columns first to last - 1 of a band where one colour has pixels, empty columns within it fewer
+// than kGapSplit.
+struct Stretch {
+    int first;
+    int last;
+    int colour;
+};
+
+// An empty gap this long in a colour's line ends a stretch: the gap is then free for other colours.
+constexpr int kGapSplit = 8;
+
+void add_stretches(const std::uint8_t* line, int width, int colour, std::vector<Stretch>& out) {
+    int x = 0;
+    for (;;) {
+        while (x < width && line[x] == 0)
+            ++x;
+        if (x == width) return;
+        const int first = x;
+        int last = x;
+        while (x < width && x - last < kGapSplit) {
+            if (line[x] != 0) last = x + 1;
+            ++x;
+        }
+        out.push_back({first, last, colour});
+        x = last;
+    }
+}
+
+void put_sixels(const std::uint8_t* line, int first, int last, std::string& out) {
+    for (int x = first; x < last;) {
+        int run = 1;
+        while (x + run < last && line[x + run] == line[x])
+            ++run;
+        put_run(static_cast<char>(63 + line[x]), run, out);
+        x += run;
+    }
+}
+
 class Sixel final : public Encoder {
   public:
     // The last row is left out of the image: an image reaching it would scroll the screen. It is
@@ -56,58 +109,66 @@ class Sixel final : public Encoder {
 } // namespace
 
 void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int height, std::string& out) {
-    // Square pixels (9), pixels not given a colour left as they are (1): every pixel is given one.
-    out += kDcs;
-    out += "9;1q\"1;1;";
-    put_number(width, out);
-    out += ';';
-    put_number(height, out);
-    for (int i = 0; i < 16; ++i) {
-        out += '#';
-        put_number(i, out);
-        out += ";2;";
-        put_number(percent(kEgaPalette[static_cast<std::size_t>(i)], 16), out);
-        out += ';';
-        put_number(percent(kEgaPalette[static_cast<std::size_t>(i)], 8), out);
-        out += ';';
-        put_number(percent(kEgaPalette[static_cast<std::size_t>(i)], 0), out);
-    }
-    std::vector<std::uint8_t> bits(16 * static_cast<std::size_t>(width));
-    for (int top = 0; top < height; top += 6) {
-        if (top > 0) out += '-';
+    // The bands first, to learn the colours used: every register is given its colour before the
+    // first sixel (xterm 379 drew some pixels of a register defined later in another colour).
+    std::string bands;
+    std::array<bool, 16> used{true};
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> bits(16 * w);
+    std::vector<Stretch> stretches;
+    std::vector<bool> sent;
+    int selected = 0;   // the register sixels are drawn in now
+    int bands_owed = 0; // bands passed over since the last one sent, each a '-'
+    for (int top = 0; top < height; top += 6, ++bands_owed) {
         std::fill(bits.begin(), bits.end(), 0);
         std::array<bool, 16> present{};
         for (int r = 0; r < 6 && top + r < height; ++r) {
-            const std::uint8_t* row =
-                &surface[static_cast<std::size_t>(top + r) * static_cast<std::size_t>(width)];
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t c = row[x] & 15;
-                bits[c * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] |=
-                    static_cast<std::uint8_t>(1u << r);
-                present[c] = true;
+            const std::uint8_t* row = &surface[static_cast<std::size_t>(top + r) * w];
+            for (std::size_t x = 0; x < w; ++x) {
+                bits[(row[x] & 15) * w + x] |= static_cast<std::uint8_t>(1u << r);
+                present[row[x] & 15] = true;
             }
         }
-        bool first = true;
-        for (int c = 0; c < 16; ++c) {
-            if (!present[static_cast<std::size_t>(c)]) continue;
-            if (!first) out += '$';
-            first = false;
-            out += '#';
-            put_number(c, out);
-            const std::uint8_t* line = &bits[static_cast<std::size_t>(c) * static_cast<std::size_t>(width)];
-            // Trailing empty columns need not be sent.
-            int end = width;
-            while (end > 0 && line[end - 1] == 0)
-                --end;
-            for (int x = 0; x < end;) {
-                int run = 1;
-                while (x + run < end && line[x + run] == line[x])
-                    ++run;
-                put_run(static_cast<char>(63 + line[x]), run, out);
-                x += run;
+        stretches.clear();
+        for (int c = 1; c < 16; ++c)
+            if (present[static_cast<std::size_t>(c)])
+                add_stretches(&bits[static_cast<std::size_t>(c) * w], width, c, stretches);
+        if (stretches.empty()) continue;
+        std::sort(stretches.begin(), stretches.end(),
+                  [](const Stretch& a, const Stretch& b) { return a.first < b.first; });
+        bands.append(static_cast<std::size_t>(bands_owed), '-');
+        bands_owed = 0;
+        // Pass after pass along the band's line, each taking the stretches that start after the last.
+        sent.assign(stretches.size(), false);
+        for (std::size_t left = stretches.size(); left > 0;) {
+            int x = 0;
+            for (std::size_t i = 0; i < stretches.size(); ++i) {
+                const Stretch& s = stretches[i];
+                if (sent[i] || s.first < x) continue;
+                sent[i] = true;
+                --left;
+                put_run('?', s.first - x, bands);
+                if (s.colour != selected) {
+                    bands += '#';
+                    put_number(s.colour, bands);
+                    selected = s.colour;
+                    used[static_cast<std::size_t>(s.colour)] = true;
+                }
+                put_sixels(&bits[static_cast<std::size_t>(s.colour) * w], s.first, s.last, bands);
+                x = s.last;
             }
+            if (left > 0) bands += '$';
         }
     }
+    // Square pixels (9); what no sixel covers shows register 0, black (0).
+    out += kDcs;
+    out += "9;0q\"1;1;";
+    put_number(width, out);
+    out += ';';
+    put_number(height, out);
+    for (int c = 0; c < 16; ++c)
+        if (used[static_cast<std::size_t>(c)]) put_register(c, out);
+    out += bands;
     out += kStringEnd;
 }
 
