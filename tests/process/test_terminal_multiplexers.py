@@ -81,7 +81,8 @@ class InGnuScreen(unittest.TestCase):
         env = dict(ts.terminal_env("terminal"), COLORTERM="truecolor")
         with Pane(env, width=80, height=25) as pane:
             with open(pane.path("screenrc"), "w") as f:
-                f.write('hardstatus alwayslastline "%h"\nstartup_message off\n')
+                # autodetach off: when the pane goes, screen's session ends with it, left running nowhere.
+                f.write('hardstatus alwayslastline "%h"\nstartup_message off\nautodetach off\n')
             pane.line(f"exec screen -U -c {pane.path('screenrc')} sh")
             self.assertTrue(pane.wait_for(lambda lines: lines[0] == pane.prompt), pane.screen())
             pane.line(f"printf '\\033_{HARDSTATUS}\\033\\\\'")
