@@ -2,6 +2,7 @@
 // What the page provides in place of an operating system: its text screen (which takes the
 // program's standard output), the keys typed on it, and downloads.
 #include <emscripten.h>
+#include <wasi/api.h>
 
 #include <cstdio>
 
@@ -25,9 +26,26 @@ EM_JS(void, page_download_picture, (const std::uint8_t* rgba, const char* name, 
     Module.zizePage.downloadPicture(HEAPU8.slice(rgba, rgba + 640 * 350 * 4), UTF8ToString(name),
                                     width, height, per_unit_x, per_unit_y);
 });
+// The bytes written to standard output (1) or standard error (2), handed to the page as they come.
+EM_JS(void, page_write, (int fd, const std::uint8_t* bytes, std::size_t length), {
+    Module.zizePage.write(fd, HEAPU8.subarray(bytes, bytes + length));
+});
 // clang-format on
 
 } // namespace
+
+// The C library's one way out for standard output and error: the page's text screen and status
+// line take the bytes, so no file system is needed.
+extern "C" __wasi_errno_t __wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t* iovs, std::size_t count,
+                                          __wasi_size_t* written) {
+    __wasi_size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        page_write(static_cast<int>(fd), iovs[i].buf, iovs[i].buf_len);
+        total += iovs[i].buf_len;
+    }
+    *written = total;
+    return __WASI_ERRNO_SUCCESS;
+}
 
 namespace platform {
 

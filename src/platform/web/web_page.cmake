@@ -11,7 +11,6 @@ target_link_options(zize PRIVATE
   -sMODULARIZE=1
   -sEXPORT_NAME=createZize
   -sEXIT_RUNTIME=1
-  -sFORCE_FILESYSTEM=1
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_scale_plan,_zize_save_picture,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=allocateUTF8)

@@ -363,20 +363,22 @@ function start() {
   textScreen.cursorColumn = 0;
   textScreen.draw();
   let errorLine = '';
+  page.write = (fd, bytes) => {
+    for (const byte of bytes) {
+      if (fd === 1) {
+        textScreen.write(byte);
+      } else if (byte !== 10) {
+        errorLine += String.fromCharCode(byte);
+      } else {
+        status.textContent = errorLine;
+        page.errorLine = errorLine;
+        console.warn(errorLine);
+        errorLine = '';
+      }
+    }
+  };
   const module = {
     zizePage: page,
-    stdout: (byte) => textScreen.write(byte),
-    stderr: (byte) => {
-      if (byte === null || byte === undefined) return;
-      if (byte !== 10) {
-        errorLine += String.fromCharCode(byte);
-        return;
-      }
-      status.textContent = errorLine;
-      page.errorLine = errorLine;
-      console.warn(errorLine);
-      errorLine = '';
-    },
     onExit: ended,
   };
   page.instance = module;
