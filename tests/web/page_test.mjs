@@ -132,7 +132,7 @@ describe('the page', () => {
     await tab.close();
   });
 
-  it('saves the picture on screen as zize-001.png and on, its pixels 1.37 times as tall as wide', async () => {
+  it('saves the picture on screen as zize-001.png and on, at 4:3 in square pixels or with Shift at 640 x 350', async () => {
     const {tab, problems} = await openPage(browser, site.url);
     let folder = browser.downloads;
     if (!folder) {
@@ -140,6 +140,14 @@ describe('the page', () => {
       const session = await tab.createCDPSession();
       await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
     }
+    const saved = async (name) => {
+      const file = path.join(folder, name);
+      const end = Date.now() + 15000;
+      while (!fs.existsSync(file) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 50));
+      // The browser may still be writing it.
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return fs.readFileSync(file);
+    };
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
     await tab.keyboard.type('ab+');
     await assertShows(tab, codesOf('+'), 'zoomed in');
@@ -149,35 +157,14 @@ describe('the page', () => {
     else
       await tab.keyboard.press('PrintScreen');
     await tab.click('#save');
-    const file = path.join(folder, 'zize-001.png');
-    const second = path.join(folder, 'zize-002.png');
-    const end = Date.now() + 15000;
-    while (!(fs.existsSync(file) && fs.existsSync(second)) && Date.now() < end)
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    const bytes = fs.readFileSync(file);
-    assert.ok(bytes.equals(fs.readFileSync(second)), 'the button saves the same picture as Print Screen');
-    const png = PNG.sync.read(bytes);
-    assert.deepEqual([png.width, png.height], [PAGE_WIDTH, PAGE_HEIGHT]);
     const want = replay(codesOf('+'));
-    let wrong = 0;
-    for (let i = 0; i < want.length; i++) {
-      const c = PALETTE[want[i]];
-      if (png.data[4 * i] !== c[0] || png.data[4 * i + 1] !== c[1] || png.data[4 * i + 2] !== c[2]) wrong++;
-    }
-    assert.equal(wrong, 0, 'pixels that differ from the page');
-    const phys = bytes.indexOf('pHYs');
-    assert.ok(phys > 0 && phys < bytes.indexOf('IDAT'), 'a pHYs chunk before the image data');
-    assert.deepEqual([bytes.readUInt32BE(phys + 4), bytes.readUInt32BE(phys + 8), bytes[phys + 12]], [48, 35, 0]);
-    // Shift with the button: the size for sharing, 4:3 in square pixels, each pixel the page pixel
-    // under its centre (two across, two or three down).
-    await tab.keyboard.down('Shift');
-    await tab.click('#save');
-    await tab.keyboard.up('Shift');
-    const shared = path.join(folder, 'zize-003.png');
-    while (!fs.existsSync(shared) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 50));
-    const large = PNG.sync.read(fs.readFileSync(shared));
+    // The size for sharing: 4:3 in square pixels, each pixel the page pixel under its centre (two
+    // across, two or three down).
+    const bytes = await saved('zize-001.png');
+    assert.ok(bytes.equals(await saved('zize-002.png')), 'the button saves the same picture as Print Screen');
+    const large = PNG.sync.read(bytes);
     assert.deepEqual([large.width, large.height], [1280, 960]);
-    wrong = 0;
+    let wrong = 0;
     for (let y = 0; y < 960; y++) {
       for (let x = 0; x < 1280; x++) {
         const c = PALETTE[want[Math.floor((2 * y + 1) * 350 / 1920) * PAGE_WIDTH + Math.floor(x / 2)]];
@@ -186,9 +173,35 @@ describe('the page', () => {
       }
     }
     assert.equal(wrong, 0, 'pixels of the shared size that differ from the page');
-    const sharedBytes = fs.readFileSync(shared);
-    const square = sharedBytes.indexOf('pHYs');
-    assert.deepEqual([sharedBytes.readUInt32BE(square + 4), sharedBytes.readUInt32BE(square + 8)], [1, 1]);
+    const square = bytes.indexOf('pHYs');
+    assert.ok(square > 0 && square < bytes.indexOf('IDAT'), 'a pHYs chunk before the image data');
+    assert.deepEqual([bytes.readUInt32BE(square + 4), bytes.readUInt32BE(square + 8)], [1, 1]);
+    // Shift with the button: the page's own pixels, 1.37 times as tall as wide.
+    await tab.keyboard.down('Shift');
+    await tab.click('#save');
+    await tab.keyboard.up('Shift');
+    const small = await saved('zize-003.png');
+    const png = PNG.sync.read(small);
+    assert.deepEqual([png.width, png.height], [PAGE_WIDTH, PAGE_HEIGHT]);
+    wrong = 0;
+    for (let i = 0; i < want.length; i++) {
+      const c = PALETTE[want[i]];
+      if (png.data[4 * i] !== c[0] || png.data[4 * i + 1] !== c[1] || png.data[4 * i + 2] !== c[2]) wrong++;
+    }
+    assert.equal(wrong, 0, 'pixels that differ from the page');
+    const phys = small.indexOf('pHYs');
+    assert.deepEqual([small.readUInt32BE(phys + 4), small.readUInt32BE(phys + 8), small[phys + 12]], [48, 35, 0]);
+    // Started again, the program goes on with the next number: the browser would otherwise save
+    // "zize-001 (1).png".
+    await tab.keyboard.press('Escape');
+    await tab.waitForFunction(() => window.zizePage.exitCode === 0, {timeout: 15000});
+    await tab.keyboard.press('Enter');
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.keyboard.type('ab');
+    await assertShows(tab, [], 'the home view after starting again');
+    await tab.click('#save');
+    assert.equal(PNG.sync.read(await saved('zize-004.png')).width, 1280);
+    assert.ok(!fs.existsSync(path.join(folder, 'zize-001 (1).png')));
     fs.rmSync(folder, {recursive: true, force: true});
     assert.deepEqual(problems, []);
     await tab.close();

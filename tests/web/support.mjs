@@ -26,25 +26,50 @@ export const PALETTE = [
   [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
 ];
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
 
-// Serves the built page on a free port of 127.0.0.1; resolves to the server and its address.
+// The strict policy the page is made to run under.
+export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// Serves the built page on a free port of 127.0.0.1; resolves to the server, its address and its
+// settings, which a test may change: `policy` sends the Content-Security-Policy above,
+// `wasmDelayMs` holds zize.wasm back that long, `missing` answers 404 for names that match it.
 export async function serveSite() {
+  const site = {policy: false, wasmDelayMs: 0, missing: null, sockets: new Set()};
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname;
     const file = path.join(SITE, name === '/' ? 'index.html' : path.normalize(name));
     fs.readFile(file, (error, data) => {
-      if (error || !file.startsWith(SITE)) {
+      if (error || !file.startsWith(SITE) || site.missing?.test(name)) {
         response.writeHead(404);
         response.end();
         return;
       }
-      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-      response.end(data);
+      const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'};
+      if (site.policy) headers['Content-Security-Policy'] = POLICY;
+      const delay = file.endsWith('.wasm') ? site.wasmDelayMs : 0;
+      setTimeout(() => {
+        response.writeHead(200, headers);
+        response.end(data);
+      }, delay);
     });
   });
+  server.on('connection', (socket) => {
+    site.sockets.add(socket);
+    socket.on('close', () => site.sockets.delete(socket));
+  });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+  site.server = server;
+  site.url = `http://127.0.0.1:${server.address().port}/`;
+  // Stops answering at once, as when the network has gone.
+  site.stop = () => {
+    server.close();
+    for (const socket of site.sockets) socket.destroy();
+  };
+  return site;
 }
 
 // The chromium on PATH, or the one ZIZE_CHROMIUM names.

@@ -88,8 +88,8 @@ EMSCRIPTEN_KEEPALIVE const int* zize_scale_plan(int width, int height, int max_t
     return plan_out;
 }
 
-// Print Screen, or the page's button: the visual page as zize-NNN.png; Shift+Print Screen (`shared`)
-// at the size for sharing, in square pixels.
+// Print Screen, or the page's button: the visual page as zize-NNN.png, at the size for sharing in
+// square pixels when `shared` (the page's default), else at the page's own size.
 EMSCRIPTEN_KEEPALIVE void zize_save_picture(int shared) {
     if (platform::open_screen_now() == nullptr) return;
     const platform::Saved saved =

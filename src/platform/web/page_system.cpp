@@ -4,7 +4,6 @@
 #include <emscripten.h>
 #include <wasi/api.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,7 +20,7 @@
 namespace {
 
 platform::KeyQueue* reading = nullptr;
-// The names pictures were saved under from this page, by their files' handles.
+// The names of the pictures this run saves, by their files' handles.
 std::vector<std::string> saved_names;
 
 // clang-format off
@@ -29,6 +28,14 @@ EM_JS(void, page_download_picture, (const std::uint8_t* rgba, const char* name, 
                                    int per_unit_x, int per_unit_y), {
     Module.zizePage.downloadPicture(HEAPU8.slice(rgba, rgba + 640 * 350 * 4), UTF8ToString(name),
                                     width, height, per_unit_x, per_unit_y);
+});
+// The page keeps the names taken on this visit, so that the numbers go on counting after the
+// program is started again.
+EM_JS(int, page_take_name, (const char* name), {
+    return Module.zizePage.takeName(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(void, page_release_name, (const char* name), {
+    Module.zizePage.releaseName(UTF8ToString(name));
 });
 // The bytes written to standard output (1) or standard error (2), handed to the page as they come.
 EM_JS(void, page_write, (int fd, const std::uint8_t* bytes, std::size_t length), {
@@ -75,13 +82,12 @@ bool console_wait(KeyQueue& queue, int timeout_ms) {
     return !queue.empty();
 }
 
-// The browser chooses the folder and never replaces a file: a name is taken once a picture of
-// this page was saved under it, so the numbers count the pictures saved from this page. The file
+// The browser chooses the folder and never replaces a file: a name is taken once a picture was
+// saved under it on this visit, so the numbers count the pictures saved from the page. The file
 // is the one the PNG encoder would make, but in RGBA: each pixel the page pixel under its centre,
 // the pixels' shape recorded for the page's own size and for 4:3.
 Creation create_new_file(const std::string& path, FileHandle& file, std::string&) {
-    if (std::find(saved_names.begin(), saved_names.end(), path) != saved_names.end())
-        return Creation::name_taken;
+    if (!page_take_name(path.c_str())) return Creation::name_taken;
     file = static_cast<FileHandle>(saved_names.size());
     saved_names.push_back(path);
     return Creation::created;
@@ -104,7 +110,7 @@ bool write_picture_file(FileHandle file, const Page& page, int width, int height
 }
 
 void remove_file(const std::string& path) {
-    std::replace(saved_names.begin(), saved_names.end(), path, std::string());
+    page_release_name(path.c_str());
 }
 
 } // namespace platform
