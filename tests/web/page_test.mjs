@@ -96,18 +96,22 @@ describe('the page', () => {
     await tab.close();
   });
 
-  it('keeps the keys the program uses from the browser, and leaves it Tab', async () => {
+  it('keeps from the browser only the keys the program uses, and leaves it the rest', async () => {
     const {tab, problems} = await openPage(browser, site.url);
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
     await tab.evaluate(() => {
       window.keptKeys = [];
-      document.addEventListener('keydown', (e) => window.keptKeys.push([e.code, e.defaultPrevented]));
+      // After the page's own listener on the document.
+      window.addEventListener('keydown', (e) => window.keptKeys.push([e.code, e.defaultPrevented]));
     });
+    const withKey = async (modifier, key) => {
+      await tab.keyboard.down(modifier);
+      await tab.keyboard.press(key);
+      await tab.keyboard.up(modifier);
+    };
     await tab.keyboard.press('F1');
     await assertShows(tab, [], 'F1 alone leaves the title screen');
-    await tab.keyboard.down('Alt');
-    await tab.keyboard.press('KeyX');
-    await tab.keyboard.up('Alt');
+    await withKey('Alt', 'KeyX');
     await tab.keyboard.press('PageDown');
     // Alt+Enter is the page's own key: it asks for the whole screen and gives no key code.
     await tab.evaluate(() => {
@@ -117,17 +121,21 @@ describe('the page', () => {
         return Promise.resolve();
       };
     });
-    await tab.keyboard.down('Alt');
-    await tab.keyboard.press('Enter');
-    await tab.keyboard.up('Alt');
+    await withKey('Alt', 'Enter');
     await tab.keyboard.press('Tab');
+    // The browser's keys, which the program has no command for: zoom out, find, back.
+    await withKey('Control', 'Minus');
+    await withKey('Control', 'KeyF');
+    await withKey('Alt', 'ArrowLeft');
     // Puppeteer's Enter reaches Firefox as the keypad's.
     const kept = (await tab.evaluate(() => window.keptKeys)).map(([code, kept]) => [code.replace('NumpadEnter', 'Enter'), kept]);
-    assert.deepEqual(kept, [['F1', true], ['AltLeft', false], ['KeyX', true], ['PageDown', true],
-                            ['AltLeft', false], ['Enter', true], ['Tab', false]]);
+    assert.deepEqual(kept, [['F1', true], ['AltLeft', false], ['KeyX', true], ['PageDown', false],
+                            ['AltLeft', false], ['Enter', true], ['Tab', false],
+                            ['ControlLeft', false], ['Minus', false], ['ControlLeft', false], ['KeyF', false],
+                            ['AltLeft', false], ['ArrowLeft', false]]);
     assert.equal(await tab.evaluate(() => window.fullscreenAsked), 1, 'Alt+Enter asks for the whole screen');
-    // Alt+X is the code of "-", PgDn a key without a command.
-    await assertShows(tab, [0, 45, 0, 81], 'after Alt+X and PgDn');
+    // Alt+X is the code of "-"; the other keys' codes reach only the restore step.
+    await assertShows(tab, [0, 45, 0, 81, 31, 6, 0, 155], 'after Alt+X, PgDn and the browser\'s keys');
     assert.deepEqual(problems, []);
     await tab.close();
   });

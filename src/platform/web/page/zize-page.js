@@ -423,38 +423,42 @@ function browserKey(e) {
   return e.ctrlKey && e.shiftKey && !e.altKey && ['KeyI', 'KeyJ'].includes(e.code);
 }
 
-// A key as the program takes it: what the event tells of it.
+// A key as the program takes it: what the event tells of it, the modifiers as page_keys.h has
+// their bits.
 const keyOf = (e) => ({
-  code: e.code, key: e.key, repeat: e.repeat,
+  code: e.code, key: e.key,
   modifiers: (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
-             (e.getModifierState?.('AltGraph') ? 8 : 0),
+             (e.getModifierState?.('AltGraph') ? 8 : 0) | (e.repeat ? 16 : 0),
 });
+
+// What zize_key_down answers (page_keys.h): the browser may have the key, the program took it,
+// or one of the window's own keys to act on.
+const KEY_LEFT = 0;
+const KEY_FULL_SCREEN = 2;
+const KEY_SAVE = 3;
+const KEY_SAVE_SHARED = 4;
 
 // Keys typed before the program runs, in order.
 const waitingKeys = [];
 
-// Hands a key to the program; returns whether the program used it.
+// Hands a key to the program; returns whether the browser is to leave it alone. Until the program
+// runs no one can tell: the keys the title would take are kept, the browser's Ctrl, Alt and Meta
+// keys left.
 function giveKey(key) {
   if (!page.running || !page.ready) {
     waitingKeys.push(key);
-    return true;
-  }
-  // The window's own keys: they reach the program as no key code.
-  if (key.code === 'PrintScreen') {
-    if (!key.repeat) savePicture((key.modifiers & 1) !== 0);
-    return true;
-  }
-  if ((key.code === 'Enter' || key.code === 'NumpadEnter') && (key.modifiers & 6) === 4) {
-    if (!key.repeat) toggleFullscreen();
-    return true;
+    return (key.modifiers & 6) === 0;
   }
   const program = page.instance;
   const code = program.allocateUTF8(key.code);
   const text = program.allocateUTF8(key.key);
-  const codes = program._zize_key_down(code, text, key.modifiers);
+  const answer = program._zize_key_down(code, text, key.modifiers);
   program._free(code);
   program._free(text);
-  return codes > 0;
+  // Print Screen gives the picture for sharing, as the page's button does; with Shift the page's own.
+  if (answer === KEY_FULL_SCREEN) toggleFullscreen();
+  else if (answer === KEY_SAVE || answer === KEY_SAVE_SHARED) savePicture(answer === KEY_SAVE_SHARED);
+  return answer !== KEY_LEFT;
 }
 
 document.addEventListener('keydown', (e) => {
@@ -470,8 +474,7 @@ document.addEventListener('keydown', (e) => {
     }
     return;
   }
-  const used = giveKey(keyOf(e));
-  if (used || e.code === 'Space' || e.code === 'Backspace') e.preventDefault();
+  if (giveKey(keyOf(e))) e.preventDefault();
 });
 // Alt alone would open the browser's menu bar in some browsers.
 document.addEventListener('keyup', (e) => {
@@ -487,7 +490,7 @@ againButton.addEventListener('click', start);
 
 // --- touch ---
 // The strip's buttons are the program's keys; a tap on the title screen is F1, which leaves it.
-const pressKey = (code, key) => giveKey({code, key, repeat: false, modifiers: 0});
+const pressKey = (code, key) => giveKey({code, key, modifiers: 0});
 for (const button of document.querySelectorAll('#keys button')) {
   button.addEventListener('click', () => {
     if (page.state === 'ended') start();
