@@ -116,7 +116,8 @@ export async function stopBrowser(browser) {
 
 // A new tab on the page that notes every console error, uncaught error and request that goes
 // anywhere but the page's own server.
-export async function openPage(browser, url, {width = 1000, height = 800, beforeLoad} = {}) {
+// `viewport` may add a pixel ratio and touch to the size; `waitUntil` is what the load waits for.
+export async function openPage(browser, url, {width = 1000, height = 800, beforeLoad, waitUntil = 'load', ...viewport} = {}) {
   const tab = await browser.newPage();
   const problems = [];
   tab.on('console', (message) => {
@@ -128,9 +129,9 @@ export async function openPage(browser, url, {width = 1000, height = 800, before
     if (!address.startsWith(url) && !address.startsWith('data:') && !address.startsWith('blob:'))
       problems.push(`request elsewhere: ${address}`);
   });
-  await tab.setViewport({width, height});
+  await tab.setViewport({width, height, ...viewport});
   if (beforeLoad) await tab.evaluateOnNewDocument(beforeLoad);
-  await tab.goto(url);
+  await tab.goto(url, {waitUntil});
   return {tab, problems};
 }
 
@@ -203,6 +204,30 @@ export async function shownPage(tab) {
   return page;
 }
 
+// The page as the canvas itself holds it, read at each page pixel's centre: under a pixel ratio
+// that Chromium emulates (a phone's), its screenshots are scaled and so blend neighbouring pixels.
+export async function drawnPage(tab) {
+  const drawn = await tab.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    if (canvas.hidden) return null;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return {width: canvas.width, height: canvas.height, data: Array.from(data)};
+  });
+  if (drawn === null) return null;
+  const target = letterbox(drawn.width, drawn.height);
+  const page = Buffer.alloc(PAGE_WIDTH * PAGE_HEIGHT);
+  for (let py = 0; py < PAGE_HEIGHT; py++) {
+    const sy = target.y + Math.floor((2 * py + 1) * target.height / (2 * PAGE_HEIGHT));
+    for (let px = 0; px < PAGE_WIDTH; px++) {
+      const sx = target.x + Math.floor((2 * px + 1) * target.width / (2 * PAGE_WIDTH));
+      const at = (sy * drawn.width + sx) * 4;
+      const index = PALETTE.findIndex((c) => c[0] === drawn.data[at] && c[1] === drawn.data[at + 1] && c[2] === drawn.data[at + 2]);
+      page[py * PAGE_WIDTH + px] = index < 0 ? 255 : index;
+    }
+  }
+  return page;
+}
+
 // Where two pages differ: how many pixels, and the first.
 export function describeDifference(got, want) {
   if (got === null) return 'no canvas is shown';
@@ -220,11 +245,11 @@ export function describeDifference(got, want) {
   return `${count} pixels differ, the first at (${x}, ${y}): ${got[first]} instead of ${want[first]}`;
 }
 
-// Waits until the canvas shows `want`; returns the last page read.
-export async function waitForPicture(tab, want) {
+// Waits until the canvas shows `want` (as `read` reads it); returns the last page read.
+export async function waitForPicture(tab, want, read = shownPage) {
   const end = Date.now() + WAIT_MS;
   for (;;) {
-    const got = await shownPage(tab);
+    const got = await read(tab);
     if (got !== null && got.equals(want)) return got;
     if (Date.now() > end) return got;
     await new Promise((resolve) => setTimeout(resolve, 50));

@@ -338,15 +338,21 @@ function setState(state) {
   showHint();
 }
 
-// The hint line follows the state, unless the keys cannot reach the program.
+// The hint line follows the state, unless the keys cannot reach the program: the focus has left
+// the page for the browser's own controls or another window.
+let away = false;
 function showHint() {
-  const away = page.running && !document.hasFocus();
-  document.body.classList.toggle('away', away);
-  hint.textContent = away ? 'Keys go to the browser now: click or tap the page to type into the program.'
+  document.body.classList.toggle('away', away && page.running);
+  hint.textContent = away && page.running ? 'Keys go to the browser now: click or tap the page to type into the program.'
                           : HINTS[page.state][touchScreen() ? 1 : 0];
 }
-window.addEventListener('blur', showHint);
-window.addEventListener('focus', showHint);
+// Asked once the focus has moved; a headless browser may have none to give, and reports none.
+for (const event of ['blur', 'focus']) {
+  window.addEventListener(event, () => setTimeout(() => {
+    away = !document.hasFocus();
+    showHint();
+  }));
+}
 
 // The canvas holds one pixel for each of the screen's device pixels.
 function fitCanvas() {
@@ -384,6 +390,7 @@ new ResizeObserver(() => {
   fitText();
   if (!canvas.hidden) fitCanvas();
 }).observe(screen);
+
 
 // --- the whole screen, where the browser has it ---
 if (document.fullscreenEnabled) fullButton.hidden = false;
