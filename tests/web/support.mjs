@@ -88,17 +88,27 @@ export const FIREFOX = process.env.ZIZE_BROWSER === 'firefox';
 async function startFirefox(profile) {
   const executablePath = process.env.ZIZE_FIREFOX || '/usr/bin/firefox-esr';
   const browser = await puppeteer.launch({browser: 'firefox', executablePath, headless: true, userDataDir: profile,
-                                          extraPrefsFirefox: {'browser.download.dir': path.join(profile, 'downloads'),
-                                                              'browser.download.folderList': 2}});
+                                          extraPrefsFirefox: {
+                                            'browser.download.dir': path.join(profile, 'downloads'),
+                                            'browser.download.folderList': 2,
+                                            // Off the network, as Chromium's flags keep it.
+                                            'network.connectivity-service.enabled': false,
+                                            'network.captive-portal-service.enabled': false,
+                                            'app.update.auto': false,
+                                            'extensions.update.enabled': false,
+                                            'browser.safebrowsing.update.enabled': false,
+                                            'datareporting.policy.dataSubmissionEnabled': false,
+                                          }});
   browser.profile = profile;
   browser.downloads = path.join(profile, 'downloads');
   return browser;
 }
 
-// Chromium headless, with a new empty profile, kept off the network it has no use for.
-export async function startBrowser() {
+// Chromium (or Firefox: `name`, by default as ZIZE_BROWSER says) headless, with a new empty
+// profile, kept off the network it has no use for.
+export async function startBrowser(name = FIREFOX ? 'firefox' : 'chromium') {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-browser-'));
-  if (FIREFOX) return startFirefox(profile);
+  if (name === 'firefox') return startFirefox(profile);
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   // Chromium refuses to start as root with its sandbox on.
