@@ -112,7 +112,7 @@ describe('the page for every visitor', () => {
     }
   });
 
-  it('reads the text screen to a screen reader without its padding', async () => {
+  it('reads the text screen to a screen reader without its padding, and the help box\'s lines', async () => {
     const {tab} = await openPage(browser, site.url);
     await waitForText(tab, atTitle);
     const said = await tab.waitForFunction(() => document.getElementById('said').textContent.includes('Press'))
@@ -120,6 +120,14 @@ describe('the page for every visitor', () => {
     assert.equal(said, `RUVA\nVersion 7.4.0100  July 13,1996\nSyntax: Zize [options]\n${PROMPT}`);
     const meta = await tab.evaluate(() => document.querySelector('meta[name=description]')?.content ?? '');
     assert.match(meta, /archipelago/);
+    // The help box's lines, read from the picture.
+    await tab.keyboard.type('ab');
+    await tab.keyboard.press('F1');
+    await tab.waitForFunction(() => document.getElementById('said').textContent.includes('Zoom IN'));
+    const help = await tab.evaluate(() => [document.getElementById('said').textContent,
+                                           document.getElementById('picture').getAttribute('aria-label')]);
+    assert.equal(help[0].split('\n')[1], '+ --> Zoom IN');
+    assert.match(help[1], /^The map, with the text: F1 --> Help Menu; \+ --> Zoom IN;/);
     await tab.close();
   });
 

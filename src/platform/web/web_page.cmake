@@ -11,15 +11,15 @@ set(web_linked "${CMAKE_BINARY_DIR}/web-linked")
 target_link_options(zize PRIVATE
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=sleep_until_woken
-  "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_scale_plan','zize_save_picture']"
+  "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_scale_plan','zize_save_picture','zize_page_text']"
   -sMODULARIZE=1
   -sEXPORT_NAME=createZize
   -sEXIT_RUNTIME=1
   -sENVIRONMENT=web
   -sMALLOC=emmalloc
   -sSUPPORT_LONGJMP=0
-  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_scale_plan,_zize_save_picture,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=allocateUTF8)
+  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_scale_plan,_zize_save_picture,_zize_page_text,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString)
 # Nothing throws or asks for a type at run time, and the whole program is optimised as one at the
 # link: a download a fifth smaller.
 foreach(target zize_platform zize_program zize)

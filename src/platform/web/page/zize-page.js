@@ -178,7 +178,8 @@ function withPixelShape(png, perUnitX, perUnitY) {
 
 const screen = document.getElementById('screen');
 const canvas = document.getElementById('picture');
-const textScreen = new TextScreen(document.getElementById('text'), document.getElementById('said'));
+const said = document.getElementById('said');
+const textScreen = new TextScreen(document.getElementById('text'), said);
 const hint = document.getElementById('hint');
 const saveButton = document.getElementById('save');
 const fullButton = document.getElementById('full');
@@ -264,7 +265,21 @@ const page = {
       this.picture.getContext('2d').putImageData(this.frame, 0, 0);
       this.painted = true;
       this.paint();
+      this.describeSoon();
     });
+  },
+
+  // What the picture shows, for a screen reader: the text on it (the help box's lines), said
+  // once the pictures have stopped changing for a moment.
+  describeSoon() {
+    clearTimeout(this.describing);
+    this.describing = setTimeout(() => {
+      if (!this.picture || !this.instance) return;
+      const lines = this.instance.UTF8ToString(this.instance._zize_page_text()).split('\n').filter((l) => l);
+      canvas.setAttribute('aria-label', lines.length ? `The map, with the text: ${lines.join('; ')}`
+                                                     : 'The outline map of the archipelago');
+      said.textContent = lines.join('\n');
+    }, 300);
   },
 
   // As the window does: each page pixel repeated in whole steps, and only that picture's last
