@@ -8,7 +8,8 @@
 //    downloads: the files the page asks for until the program's title is on screen.
 // 2. Times, in each browser, the median of RUNS fresh tabs: from the start of loading the page to
 //    the title's prompt on the text screen, and from the second key's keydown to the first
-//    picture painted on the canvas (in-page clocks, performance.now()).
+//    picture painted on the canvas (in-page clocks, performance.now()); in Chromium also the
+//    first of them over a slow link (150 ms, 1.6 Mbit/s), the files sent plain and gzipped.
 // 3. A key held down for HOLD seconds in a 3840 x 2160 window, repeating 30 and 100 times a
 //    second: how long after the first keydown the last picture was painted, and how many were.
 // 4. Waiting (Chromium): over IDLE seconds, the main thread's task time of the page (the
@@ -79,14 +80,31 @@ const notePaints = (tab) => tab.evaluate(() => {
   };
 });
 
-async function timeOneRun(browser, url) {
-  const {tab} = await openPage(browser, url, {beforeLoad: clocks});
+const SLOW_LINK = {offline: false, latency: 150, download: 1.6e6 / 8, upload: 1.6e6 / 8};
+
+// A first visit: a server of its own, whose origin no service worker has seen.
+async function timeOneRun(browser, link, gzip = false) {
+  const own = await serveSite();
+  own.gzip = gzip;
+  const url = own.url;
+  const tab = await browser.newPage();
+  await tab.evaluateOnNewDocument(clocks);
+  // A new tab's cache is the browser's: the slow link is timed on a first visit.
+  if (link) {
+    const session = await tab.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.clearBrowserCache');
+    await session.send('Network.emulateNetworkConditions', {...link, downloadThroughput: link.download,
+                                                            uploadThroughput: link.upload});
+  }
+  await tab.goto(url);
   await waitForText(tab, atTitle);
   await notePaints(tab);
   await tab.keyboard.type('ab');
   await tab.waitForFunction(() => window.zizeClock.paints.length > 0, {timeout: 15000});
   const clock = await tab.evaluate(() => window.zizeClock);
   await tab.close();
+  own.stop();
   return {title: clock.title, picture: clock.paints[0] - clock.keys[1]};
 }
 
@@ -162,9 +180,17 @@ async function measure(name) {
     const visit = await firstVisit(browser, site.url);
     console.log(`  first visit: ${visit.total} bytes gzipped (${visit.files.join(', ')})`);
     const runs = [];
-    for (let i = 0; i < RUNS; i++) runs.push(await timeOneRun(browser, site.url));
-    console.log(`  load to title                ${median(runs.map((r) => r.title)).toFixed(1)} ms (median of ${RUNS})`);
+    for (let i = 0; i < RUNS; i++) runs.push(await timeOneRun(browser));
+    console.log(`  load to title                ${median(runs.map((r) => r.title)).toFixed(1)} ms (median of ${RUNS} first visits)`);
     console.log(`  second key to first picture  ${median(runs.map((r) => r.picture)).toFixed(1)} ms`);
+    if (name === 'chromium') {
+      // Over a slow link (150 ms each way, 1.6 Mbit/s), the files sent as they are and gzipped.
+      for (const gzip of [false, true]) {
+        const slow = [];
+        for (let i = 0; i < RUNS; i++) slow.push(await timeOneRun(browser, SLOW_LINK, gzip));
+        console.log(`  load to title, slow link, ${gzip ? 'gzipped' : 'plain'}: ${median(slow.map((r) => r.title)).toFixed(0)} ms`);
+      }
+    }
     for (const perSecond of [30, 100]) {
       const held = await holdKey(browser, site.url, perSecond);
       console.log(`  + held ${HOLD} s at 3840 x 2160, ${perSecond} keys/s: ${held.keys} keys, ${held.paints} pictures ` +

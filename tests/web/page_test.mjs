@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The web page in a real browser (Debian's Chromium, headless): the title screen as text, two keys
-// into the picture, the pictures compared at every page pixel's centre with the replay tool's
-// in-memory page, ESC's empty text screen, the failure path without a canvas, the saved picture.
+// The web page in a real browser (Debian's Chromium or Firefox ESR, headless, as ZIZE_BROWSER says):
+// the title screen as text, two keys into the picture, the pictures compared at every page pixel's
+// centre with the replay tool's in-memory page, ESC's empty text screen, the keys left to the
+// browser, the failure path without a canvas, the saved pictures.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -11,8 +12,8 @@ import {after, before, describe, it} from 'node:test';
 import {PNG} from 'pngjs';
 
 import {
-  describeDifference, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, serveSite, startBrowser, stopBrowser,
-  textScreen, waitForPicture, waitForText,
+  assertShows, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, serveSite, startBrowser, stopBrowser, textScreen,
+  waitForText,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -42,14 +43,9 @@ before(async () => {
 });
 after(async () => {
   if (browser) await stopBrowser(browser);
-  site?.server.close();
+  site?.stop();
 });
 
-async function assertShows(tab, codes, what) {
-  const want = replay(codes);
-  const got = await waitForPicture(tab, want);
-  assert.ok(got !== null && got.equals(want), `${what}: ${describeDifference(got, want)}`);
-}
 
 describe('the page', () => {
   it('shows the title, then the pictures the program draws, and an empty text screen after ESC', async () => {

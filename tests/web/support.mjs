@@ -2,12 +2,14 @@
 // What the web page's tests and measurements share: the built page served on localhost, Debian's
 // Chromium started headless, the in-memory page of the replay tool, and the picture read back
 // from a screenshot at each page pixel's centre.
+import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
 
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
@@ -36,9 +38,10 @@ export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 
 // Serves the built page on a free port of 127.0.0.1; resolves to the server, its address and its
 // settings, which a test may change: `policy` sends the Content-Security-Policy above,
-// `wasmDelayMs` holds zize.wasm back that long, `missing` answers 404 for names that match it.
+// `wasmDelayMs` holds zize.wasm back that long, `missing` answers 404 for names that match it,
+// `gzip` sends each file gzipped to a browser that takes it so.
 export async function serveSite() {
-  const site = {policy: false, wasmDelayMs: 0, missing: null, sockets: new Set()};
+  const site = {policy: false, wasmDelayMs: 0, missing: null, gzip: false, sockets: new Set()};
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname;
     const file = path.join(SITE, name === '/' ? 'index.html' : path.normalize(name));
@@ -50,10 +53,15 @@ export async function serveSite() {
       }
       const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'};
       if (site.policy) headers['Content-Security-Policy'] = POLICY;
+      let body = data;
+      if (site.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = zlib.gzipSync(data, {level: 9});
+        headers['Content-Encoding'] = 'gzip';
+      }
       const delay = file.endsWith('.wasm') ? site.wasmDelayMs : 0;
       setTimeout(() => {
         response.writeHead(200, headers);
-        response.end(data);
+        response.end(body);
       }, delay);
     });
   });
@@ -264,4 +272,12 @@ export async function waitForPicture(tab, want, read = shownPage) {
     if (Date.now() > end) return got;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// Asserts that the canvas comes to show the page the program draws for these key codes (as `read`
+// reads it).
+export async function assertShows(tab, codes, what, read = shownPage) {
+  const want = replay(codes);
+  const got = await waitForPicture(tab, want, read);
+  assert.ok(got !== null && got.equals(want), `${what}: ${describeDifference(got, want)}`);
 }

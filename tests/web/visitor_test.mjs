@@ -9,8 +9,7 @@ import {pathToFileURL} from 'node:url';
 import {after, before, describe, it} from 'node:test';
 
 import {
-  describeDifference, drawnPage, FIREFOX, openPage, replay, serveSite, shownPage, SITE, startBrowser, stopBrowser, textScreen, waitForPicture,
-  waitForText,
+  assertShows, drawnPage, FIREFOX, openPage, serveSite, SITE, startBrowser, stopBrowser, textScreen, waitForText,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -29,11 +28,6 @@ after(async () => {
   site?.stop();
 });
 
-async function assertShows(tab, codes, what, read = shownPage) {
-  const want = replay(codes);
-  const got = await waitForPicture(tab, want, read);
-  assert.ok(got !== null && got.equals(want), `${what}: ${describeDifference(got, want)}`);
-}
 
 // A server of the test's own, whose origin no service worker has seen: `settings` as serveSite has them.
 async function ownSite(settings) {

@@ -25,9 +25,9 @@ platform::KeyQueue* reading = nullptr;
 std::vector<std::string> saved_names;
 
 // clang-format off
-EM_JS(void, page_download_picture, (const std::uint8_t* rgba, const char* name, int width, int height,
-                                   int per_unit_x, int per_unit_y), {
-    Module.zizePage.downloadPicture(HEAPU8.slice(rgba, rgba + 640 * 350 * 4), UTF8ToString(name),
+EM_JS(void, page_download_picture, (const std::uint8_t* rgba, std::size_t bytes, const char* name, int width,
+                                   int height, int per_unit_x, int per_unit_y), {
+    Module.zizePage.downloadPicture(HEAPU8.slice(rgba, rgba + bytes), UTF8ToString(name),
                                     width, height, per_unit_x, per_unit_y);
 });
 // The page keeps the names taken on this visit, so that the numbers go on counting after the
@@ -105,8 +105,8 @@ bool write_picture_file(FileHandle file, const Page& page, int width, int height
     }
     std::vector<std::uint8_t> rgba;
     page_to_rgba(page, rgba);
-    page_download_picture(rgba.data(), saved_names[static_cast<std::size_t>(file)].c_str(), width, height,
-                          static_cast<int>(per_unit_x), static_cast<int>(per_unit_y));
+    page_download_picture(rgba.data(), rgba.size(), saved_names[static_cast<std::size_t>(file)].c_str(),
+                          width, height, static_cast<int>(per_unit_x), static_cast<int>(per_unit_y));
     return true;
 }
 
