@@ -61,6 +61,33 @@ describe('the page for every visitor', () => {
     await tab.close();
   });
 
+  it('paints the newest picture once per frame of the browser, however fast the keys come', async () => {
+    const {tab, problems} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    await tab.keyboard.type('ab');
+    await assertShows(tab, [], 'the home view');
+    const counted = await tab.evaluate(() => new Promise((resolve) => {
+      const counts = {paints: 0, frames: 0};
+      const paint = window.zizePage.paint;
+      window.zizePage.paint = function(...args) {
+        counts.paints++;
+        return paint.apply(this, args);
+      };
+      const frame = () => {
+        counts.frames++;
+        if (counts.frames < 30) requestAnimationFrame(frame);
+        else resolve(counts);
+      };
+      requestAnimationFrame(frame);
+      // Forty zoom keys at once, as a key held down on a slow machine leaves them.
+      for (let i = 0; i < 40; i++) document.dispatchEvent(new KeyboardEvent('keydown', {code: 'NumpadAdd', key: '+'}));
+    }));
+    assert.ok(counted.paints <= counted.frames, `${counted.paints} paints in ${counted.frames} frames`);
+    await assertShows(tab, codesOf('+'.repeat(40)), 'the newest picture');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
   it('keeps the keys typed while the program loads and hands them over in order', async () => {
     const own = await ownSite({wasmDelayMs: 1500});
     try {
