@@ -136,7 +136,7 @@ async function holdKey(browser, url, perSecond) {
   return {keys: clock.keys.length - 2, paints: clock.paints.length, seconds: (clock.paints.at(-1) - first) / 1000};
 }
 
-// utime + stime of the browser and all its descendants, in seconds.
+// utime + stime of each of the browser's processes (it and all its descendants), in seconds.
 function browserCpu(rootPid) {
   const parents = new Map();
   const times = new Map();
@@ -155,9 +155,17 @@ function browserCpu(rootPid) {
     for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === rootPid) return true;
     return false;
   };
-  let ticks = 0;
-  for (const [pid, t] of times) if (inTree(pid)) ticks += t;
-  return ticks / 100;
+  const cpu = new Map();
+  for (const [pid, t] of times) if (inTree(pid)) cpu.set(pid, t / 100);
+  return cpu;
+}
+
+// The CPU the processes used between two readings; those that ended or began meanwhile count
+// from their first reading (a tab closed earlier may still be going away).
+function cpuBetween(before, after) {
+  let seconds = 0;
+  for (const [pid, t] of after) seconds += t - (before.get(pid) ?? 0);
+  return seconds;
 }
 
 async function idle(tab, session, rootPid, what) {
@@ -167,7 +175,7 @@ async function idle(tab, session, rootPid, what) {
   const cpu0 = browserCpu(rootPid);
   await sleep(IDLE * 1000);
   const taskMs = (await task() - task0) * 1000;
-  const cpuMs = (browserCpu(rootPid) - cpu0) * 1000;
+  const cpuMs = cpuBetween(cpu0, browserCpu(rootPid)) * 1000;
   console.log(`  ${what.padEnd(28)} page main thread ${taskMs.toFixed(1)} ms, all browser processes ${cpuMs.toFixed(0)} ms ` +
               `(${(cpuMs / IDLE / 10).toFixed(2)} % of a core)`);
 }
