@@ -152,7 +152,7 @@ describe('the page for every visitor', () => {
     await tab.close();
   });
 
-  it('says so when the program cannot be loaded: its file missing, or the page opened from disk', async () => {
+  it('says so when the program cannot be loaded: its files missing, or the page opened from disk', async () => {
     const own = await ownSite({missing: /\.wasm$/});
     try {
       const {tab} = await openPage(browser, own.url);
@@ -162,6 +162,14 @@ describe('the page for every visitor', () => {
       await tab.close();
     } finally {
       own.stop();
+    }
+    const noRuntime = await ownSite({missing: /^\/zize\.[0-9a-f]{10}\.js$/});
+    try {
+      const {tab} = await openPage(browser, noRuntime.url);
+      assert.match(await failure(tab), /could not be loaded \(zize\.[0-9a-f]{10}\.js did not load\)/);
+      await tab.close();
+    } finally {
+      noRuntime.stop();
     }
     // Firefox runs the program from a file on disk; Chromium refuses to fetch it there.
     const tab = await browser.newPage();

@@ -194,8 +194,7 @@ const HINTS = {
          'Tap the screen to start; the buttons below are the program\'s keys.'],
   picture: ['+ and − zoom, 2 4 6 8 pan, . resets, F1 lists the keys, ESC ends.',
             'Pinch to zoom, drag to pan, or use the program\'s keys below.'],
-  ended: ['The program has ended. Enter or a tap starts again.',
-          'The program has ended. Enter or a tap starts again.'],
+  ended: ['Enter or a tap starts again.', 'Enter or a tap starts again.'],
   failed: ['The program could not be loaded.', 'The program could not be loaded.'],
 };
 
@@ -662,8 +661,12 @@ function start() {
     },
   };
   page.instance = module;
-  createZize(module);
   screen.focus();
+  if (typeof createZize !== 'function') {
+    failed(new Error(`${document.getElementById('runtime').getAttribute('src')} did not load`));
+    return;
+  }
+  createZize(module);
 }
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:')
