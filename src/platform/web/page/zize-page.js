@@ -191,9 +191,9 @@ const programFile = document.getElementById('program').getAttribute('href');
 const HINTS = {
   loading: ['Loading…', 'Loading…'],
   text: ['Press any key twice (or F1) to start; F1 then lists the keys.',
-         'Tap the screen to start; the buttons below are the program\'s keys.'],
+         'Tap the screen to start; the buttons are the program\'s keys.'],
   picture: ['+ and − zoom, 2 4 6 8 pan, . resets, F1 lists the keys, ESC ends.',
-            'Pinch to zoom, drag to pan, or use the program\'s keys below.'],
+            'Pinch to zoom, drag to pan; the buttons are the program\'s keys.'],
   ended: ['Enter or a tap starts again.', 'Enter or a tap starts again.'],
   failed: ['The program could not be loaded.', 'The program could not be loaded.'],
 };
@@ -205,6 +205,7 @@ const page = {
   running: false,
   frame: null,       // the newest visual page, 640 x 350 RGBA, not painted yet when `framePending`
   framePending: false,
+  painted: false,    // whether `picture` holds a page yet
   picture: null,     // the visual page as last painted
   enlarged: null,    // the page with each pixel repeated by the scaling plan's factors
   context: null,
@@ -405,7 +406,6 @@ new ResizeObserver(() => {
   if (!canvas.hidden) fitCanvas();
 }).observe(screen);
 
-
 // --- the whole screen, where the browser has it ---
 if (document.fullscreenEnabled) fullButton.hidden = false;
 
@@ -462,9 +462,9 @@ const KEY_SAVE_SHARED = 4;
 // Keys typed before the program runs, in order.
 const waitingKeys = [];
 
-// Hands a key to the program; returns whether the browser is to leave it alone. Until the program
-// runs no one can tell: the keys the title would take are kept, the browser's Ctrl, Alt and Meta
-// keys left.
+// Hands a key to the program; returns whether the program keeps it from the browser. Until the
+// program runs no one can tell: the keys the title would take are kept, the browser's Ctrl and Alt
+// keys left to it.
 function giveKey(key) {
   if (!page.running || !page.ready) {
     waitingKeys.push(key);
