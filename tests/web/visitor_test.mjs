@@ -245,6 +245,11 @@ describe('the page on a phone', {skip: FIREFOX}, () => {
 
     await tab.tap('#keys button[data-code=F1]');
     await assertShows(tab, [...codesOf('+66'), ...F1], 'the strip\'s F1 shows the help box', drawnPage);
+    // On its side the strip goes to the right of the picture.
+    await tab.setViewport({...phone, width: phone.height, height: phone.width});
+    await assertShows(tab, [...codesOf('+66'), ...F1], 'the help box, the phone on its side', drawnPage);
+    const [side, shown] = [await box('#keys'), await box('#picture')];
+    assert.ok(side.x >= shown.x + shown.width - 1 && side.height > side.width, 'the strip is beside the picture');
     assert.deepEqual(problems, []);
     await tab.close();
   });
