@@ -267,6 +267,9 @@ describe('the page on a phone', {skip: FIREFOX}, () => {
     await plain.goto(site.url);
     const shown = await plain.$eval('noscript', (e) => e.textContent);
     assert.match(shown, /only with JavaScript/);
+    const bar = await plain.$$eval('#bar > *', (all) => all.filter((e) => e.offsetParent !== null && e.textContent)
+        .map((e) => e.id));
+    assert.deepEqual(bar, [], 'no hint or button that could not work');
     assert.equal((await textScreen(plain).catch(() => null)), null);
     await plain.close();
   });

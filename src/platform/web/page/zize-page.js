@@ -407,6 +407,8 @@ new ResizeObserver(() => {
 }).observe(screen);
 
 // --- the whole screen, where the browser has it ---
+// (Without JavaScript the page shows neither button, only why it cannot run.)
+saveButton.hidden = false;
 if (document.fullscreenEnabled) fullButton.hidden = false;
 
 function toggleFullscreen() {
