@@ -7,13 +7,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {after, before, describe, it} from 'node:test';
+import {describe, it} from 'node:test';
 
 import {PNG} from 'pngjs';
 
 import {
-  assertShows, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, serveSite, startBrowser, stopBrowser, textScreen,
-  waitForText,
+  assertShows, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, textScreen, waitForText, withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -37,13 +36,8 @@ const codesOf = (text) => [...text].map((c) => c.charCodeAt(0));
 
 let site;
 let browser;
-before(async () => {
-  site = await serveSite();
-  browser = await startBrowser();
-});
-after(async () => {
-  if (browser) await stopBrowser(browser);
-  site?.stop();
+withSiteAndBrowser((served, started) => {
+  [site, browser] = [served, started];
 });
 
 

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import {after, before} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 
@@ -280,4 +281,20 @@ export async function assertShows(tab, codes, what, read = shownPage) {
   const want = replay(codes);
   const got = await waitForPicture(tab, want, read);
   assert.ok(got !== null && got.equals(want), `${what}: ${describeDifference(got, want)}`);
+}
+
+// For a test file's cases: the built site served and a browser started before them (handed to
+// `use`), both gone after them.
+export function withSiteAndBrowser(use) {
+  let site;
+  let browser;
+  before(async () => {
+    site = await serveSite();
+    browser = await startBrowser();
+    use(site, browser);
+  });
+  after(async () => {
+    if (browser) await stopBrowser(browser);
+    site?.stop();
+  });
 }

@@ -6,10 +6,10 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
-import {after, before, describe, it} from 'node:test';
+import {describe, it} from 'node:test';
 
 import {
-  assertShows, drawnPage, FIREFOX, openPage, serveSite, SITE, startBrowser, stopBrowser, textScreen, waitForText,
+  assertShows, drawnPage, FIREFOX, openPage, serveSite, SITE, textScreen, waitForText, withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -19,13 +19,8 @@ const atTitle = (s) => s.lines[6] === PROMPT.padEnd(80);
 
 let site;
 let browser;
-before(async () => {
-  site = await serveSite();
-  browser = await startBrowser();
-});
-after(async () => {
-  if (browser) await stopBrowser(browser);
-  site?.stop();
+withSiteAndBrowser((served, started) => {
+  [site, browser] = [served, started];
 });
 
 
