@@ -35,7 +35,7 @@ const failure = (tab) => tab.waitForFunction(() => document.getElementById('fail
     .then((handle) => handle.jsonValue());
 
 describe('the page for every visitor', () => {
-  it('takes keys wherever the focus is on the page: after the Save button, the bar, the body', async () => {
+  it('takes keys wherever the focus is on the page (after the Save button, the bar, the body) and says when it has none', async () => {
     const {tab, problems} = await openPage(browser, site.url);
     await waitForText(tab, atTitle);
     await tab.keyboard.type('ab');
@@ -52,6 +52,15 @@ describe('the page for every visitor', () => {
     await tab.evaluate(() => document.activeElement.blur());
     await tab.keyboard.type('6');
     await assertShows(tab, codesOf('++6'), 'a key with the focus on the body');
+    // Another tab in front: the keys go elsewhere, and the hint says so until the page is back.
+    const hintSays = () => tab.evaluate(() => document.getElementById('hint').textContent);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await tab.waitForFunction(() => document.getElementById('hint').textContent.startsWith('Keys go to the browser'));
+    await tab.bringToFront();
+    await tab.waitForFunction(() => !document.getElementById('hint').textContent.startsWith('Keys go'));
+    assert.match(await hintSays(), /zoom/);
+    await other.close();
     assert.deepEqual(problems, []);
     await tab.close();
   });
