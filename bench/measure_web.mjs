@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// How large the web page is, how soon it answers in headless Chromium, and how idle it is while
-// it waits for a key.
+// How large the web page is, how soon it answers in headless Chromium and Firefox, how a key held
+// down on a 4K screen is drawn, and how idle the page is while it waits for a key.
 //
-//     node bench/measure_web.mjs [--runs 5] [--idle 10]      (after scripts/web.sh; uses tests/web's packages)
+//     node bench/measure_web.mjs [--runs 5] [--idle 10] [--hold 5]   (after scripts/web.sh; uses tests/web's packages)
 //
-// 1. Sizes: each file of build/web/ (ZIZE_WEB), raw and gzipped (level 9).
-// 2. Times, the median of RUNS fresh tabs: from the start of loading the page to the title's
-//    prompt on the text screen, and from the second key's keydown to the first picture drawn on
-//    the canvas and to the browser's next frame after it (in-page clocks, performance.now()).
-// 3. Waiting: over IDLE seconds, the main thread's task time of the page (the renderer's
-//    TaskDuration) and the CPU time of all the browser's processes (utime + stime from /proc), at
-//    the title before any key, at the title after its first key, and in the key loop (twice: the
-//    first time still holds the browser's work after the first picture).
+// 1. Sizes: each file of build/web/ (ZIZE_WEB), raw and gzipped (level 9), and what a first visit
+//    downloads: the files the page asks for until the program's title is on screen.
+// 2. Times, in each browser, the median of RUNS fresh tabs: from the start of loading the page to
+//    the title's prompt on the text screen, and from the second key's keydown to the first
+//    picture painted on the canvas (in-page clocks, performance.now()); in Chromium also the
+//    first of them over a slow link (150 ms, 1.6 Mbit/s), the files sent plain and gzipped.
+// 3. A key held down for HOLD seconds in a 3840 x 2160 window, repeating 30 and 100 times a
+//    second: how long after the first keydown the last picture was painted, and how many were.
+// 4. Waiting (Chromium): over IDLE seconds, the main thread's task time of the page (the
+//    renderer's TaskDuration) and the CPU time of all the browser's processes (utime + stime from
+//    /proc), at the title and in the key loop.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -24,21 +27,42 @@ const option = (name, fallback) => {
 };
 const RUNS = option('--runs', 5);
 const IDLE = option('--idle', 10);
+const HOLD = option('--hold', 5);
 const PROMPT = 'Press any key to enter the program.';
+const atTitle = (s) => s.lines[6].startsWith(PROMPT);
+const gzipped = (data) => zlib.gzipSync(data, {level: 9}).length;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function sizes() {
   for (const name of fs.readdirSync(SITE).sort()) {
     const data = fs.readFileSync(path.join(SITE, name));
-    const gzip = zlib.gzipSync(data, {level: 9}).length;
-    console.log(`  ${name.padEnd(14)} ${String(data.length).padStart(8)} bytes, gzip ${String(gzip).padStart(7)}`);
+    console.log(`  ${name.padEnd(30)} ${String(data.length).padStart(8)} bytes, gzip ${String(gzipped(data)).padStart(7)}`);
   }
+}
+
+// What a first visit asks the server for until the title shows, gzipped as a server would send it.
+async function firstVisit(browser, url) {
+  const asked = new Set();
+  const tab = await browser.newPage();
+  tab.on('request', (request) => asked.add(new URL(request.url()).pathname));
+  await tab.goto(url);
+  await waitForText(tab, atTitle);
+  await sleep(500);
+  await tab.close();
+  let total = 0;
+  for (const name of asked) {
+    const file = path.join(SITE, name === '/' ? 'index.html' : name);
+    if (fs.existsSync(file)) total += gzipped(fs.readFileSync(file));
+  }
+  return {files: [...asked].sort(), total};
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// In the page, before its scripts: the time the prompt appears, and the time of each keydown.
+// In the page, before its scripts: the time the prompt appears, the time of each keydown, and of
+// each picture painted.
 function clocks() {
-  window.zizeClock = {keys: []};
+  window.zizeClock = {keys: [], paints: []};
   document.addEventListener('keydown', () => window.zizeClock.keys.push(performance.now()), true);
   new MutationObserver(() => {
     const text = document.getElementById('text');
@@ -47,26 +71,72 @@ function clocks() {
   }).observe(document, {subtree: true, childList: true, characterData: true});
 }
 
-async function timeOneRun(browser, url) {
-  const {tab} = await openPage(browser, url, {beforeLoad: clocks});
-  await waitForText(tab, (s) => s.lines[6].startsWith(PROMPT));
-  await tab.evaluate(() => {
-    const show = window.zizePage.showPicture;
-    window.zizePage.showPicture = function(...args) {
-      show.apply(this, args);
-      if (window.zizeClock.picture) return;
-      window.zizeClock.picture = performance.now();
-      requestAnimationFrame(() => { window.zizeClock.frame = performance.now(); });
-    };
-  });
+// Notes the time of every picture painted.
+const notePaints = (tab) => tab.evaluate(() => {
+  const paint = window.zizePage.paint;
+  window.zizePage.paint = function(...args) {
+    paint.apply(this, args);
+    window.zizeClock.paints.push(performance.now());
+  };
+});
+
+const SLOW_LINK = {offline: false, latency: 150, download: 1.6e6 / 8, upload: 1.6e6 / 8};
+
+// A first visit: a server of its own, whose origin no service worker has seen.
+async function timeOneRun(browser, link, gzip = false) {
+  const own = await serveSite();
+  own.gzip = gzip;
+  const url = own.url;
+  const tab = await browser.newPage();
+  await tab.evaluateOnNewDocument(clocks);
+  // A new tab's cache is the browser's: the slow link is timed on a first visit.
+  if (link) {
+    const session = await tab.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.clearBrowserCache');
+    await session.send('Network.emulateNetworkConditions', {...link, downloadThroughput: link.download,
+                                                            uploadThroughput: link.upload});
+  }
+  await tab.goto(url);
+  await waitForText(tab, atTitle);
+  await notePaints(tab);
   await tab.keyboard.type('ab');
-  await tab.waitForFunction(() => window.zizeClock.frame !== undefined, {timeout: 15000});
+  await tab.waitForFunction(() => window.zizeClock.paints.length > 0, {timeout: 15000});
   const clock = await tab.evaluate(() => window.zizeClock);
   await tab.close();
-  return {title: clock.title, picture: clock.picture - clock.keys[1], frame: clock.frame - clock.keys[1]};
+  own.stop();
+  return {title: clock.title, picture: clock.paints[0] - clock.keys[1]};
 }
 
-// utime + stime of the browser and all its descendants, in seconds.
+// A key held down at 4K: keydowns that repeat `perSecond` times a second for HOLD seconds.
+async function holdKey(browser, url, perSecond) {
+  const {tab} = await openPage(browser, url, {width: 3840, height: 2160, beforeLoad: clocks});
+  await waitForText(tab, atTitle);
+  await tab.keyboard.type('ab');
+  await tab.waitForFunction(() => !document.getElementById('picture').hidden, {timeout: 15000});
+  await sleep(500);
+  await notePaints(tab);
+  const start = Date.now();
+  for (let n = 0; Date.now() - start < HOLD * 1000; n++) {
+    await tab.keyboard.down('NumpadAdd');
+    const next = start + (n + 1) * 1000 / perSecond;
+    if (next > Date.now()) await sleep(next - Date.now());
+  }
+  await tab.keyboard.up('NumpadAdd');
+  // Until no picture has been painted for a second.
+  for (let last = -1; ;) {
+    await sleep(1000);
+    const count = await tab.evaluate(() => window.zizeClock.paints.length);
+    if (count === last) break;
+    last = count;
+  }
+  const clock = await tab.evaluate(() => window.zizeClock);
+  await tab.close();
+  const first = clock.keys[2];
+  return {keys: clock.keys.length - 2, paints: clock.paints.length, seconds: (clock.paints.at(-1) - first) / 1000};
+}
+
+// utime + stime of each of the browser's processes (it and all its descendants), in seconds.
 function browserCpu(rootPid) {
   const parents = new Map();
   const times = new Map();
@@ -85,47 +155,72 @@ function browserCpu(rootPid) {
     for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === rootPid) return true;
     return false;
   };
-  let ticks = 0;
-  for (const [pid, t] of times) if (inTree(pid)) ticks += t;
-  return ticks / 100;
+  const cpu = new Map();
+  for (const [pid, t] of times) if (inTree(pid)) cpu.set(pid, t / 100);
+  return cpu;
+}
+
+// The CPU the processes used between two readings; those that ended or began meanwhile count
+// from their first reading (a tab closed earlier may still be going away).
+function cpuBetween(before, after) {
+  let seconds = 0;
+  for (const [pid, t] of after) seconds += t - (before.get(pid) ?? 0);
+  return seconds;
 }
 
 async function idle(tab, session, rootPid, what) {
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await sleep(1000);
   const task = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const task0 = await task();
   const cpu0 = browserCpu(rootPid);
-  await new Promise((resolve) => setTimeout(resolve, IDLE * 1000));
+  await sleep(IDLE * 1000);
   const taskMs = (await task() - task0) * 1000;
-  const cpuMs = (browserCpu(rootPid) - cpu0) * 1000;
+  const cpuMs = cpuBetween(cpu0, browserCpu(rootPid)) * 1000;
   console.log(`  ${what.padEnd(28)} page main thread ${taskMs.toFixed(1)} ms, all browser processes ${cpuMs.toFixed(0)} ms ` +
               `(${(cpuMs / IDLE / 10).toFixed(2)} % of a core)`);
 }
 
-const site = await serveSite();
-const browser = await startBrowser();
-try {
-  console.log(`Sizes (${SITE}):`);
-  sizes();
-  const runs = [];
-  for (let i = 0; i < RUNS; i++) runs.push(await timeOneRun(browser, site.url));
-  console.log(`Times, median of ${RUNS} runs (ms):`);
-  console.log(`  load to title                ${median(runs.map((r) => r.title)).toFixed(1)}`);
-  console.log(`  second key to first picture  ${median(runs.map((r) => r.picture)).toFixed(1)} (drawn), ` +
-              `${median(runs.map((r) => r.frame)).toFixed(1)} (next frame)`);
-  console.log(`Waiting for a key, over ${IDLE} s:`);
-  const {tab} = await openPage(browser, site.url);
-  const session = await tab.createCDPSession();
-  await session.send('Performance.enable');
-  const rootPid = browser.process().pid;
-  await waitForText(tab, (s) => s.lines[6].startsWith(PROMPT));
-  await idle(tab, session, rootPid, 'title, before any key');
-  await tab.keyboard.press('a');
-  await idle(tab, session, rootPid, 'title, after its first key');
-  await tab.keyboard.press('b');
-  await idle(tab, session, rootPid, 'key loop, first 10 s');
-  await idle(tab, session, rootPid, 'key loop, the next 10 s');
-} finally {
-  await stopBrowser(browser);
-  site.server.close();
+async function measure(name) {
+  const site = await serveSite();
+  const browser = await startBrowser(name);
+  try {
+    console.log(`${name}:`);
+    const visit = await firstVisit(browser, site.url);
+    console.log(`  first visit: ${visit.total} bytes gzipped (${visit.files.join(', ')})`);
+    const runs = [];
+    for (let i = 0; i < RUNS; i++) runs.push(await timeOneRun(browser));
+    console.log(`  load to title                ${median(runs.map((r) => r.title)).toFixed(1)} ms (median of ${RUNS} first visits)`);
+    console.log(`  second key to first picture  ${median(runs.map((r) => r.picture)).toFixed(1)} ms`);
+    if (name === 'chromium') {
+      // Over a slow link (150 ms each way, 1.6 Mbit/s), the files sent as they are and gzipped.
+      for (const gzip of [false, true]) {
+        const slow = [];
+        for (let i = 0; i < RUNS; i++) slow.push(await timeOneRun(browser, SLOW_LINK, gzip));
+        console.log(`  load to title, slow link, ${gzip ? 'gzipped' : 'plain'}: ${median(slow.map((r) => r.title)).toFixed(0)} ms`);
+      }
+    }
+    for (const perSecond of [30, 100]) {
+      const held = await holdKey(browser, site.url, perSecond);
+      console.log(`  + held ${HOLD} s at 3840 x 2160, ${perSecond} keys/s: ${held.keys} keys, ${held.paints} pictures ` +
+                  `painted, the last ${held.seconds.toFixed(2)} s after the first key`);
+    }
+    if (name !== 'chromium') return;
+    console.log(`  waiting for a key, over ${IDLE} s:`);
+    const {tab} = await openPage(browser, site.url);
+    const session = await tab.createCDPSession();
+    await session.send('Performance.enable');
+    const rootPid = browser.process().pid;
+    await waitForText(tab, atTitle);
+    await idle(tab, session, rootPid, 'title');
+    await tab.keyboard.type('ab');
+    await idle(tab, session, rootPid, 'key loop, first 10 s');
+    await idle(tab, session, rootPid, 'key loop, the next 10 s');
+  } finally {
+    await stopBrowser(browser);
+    site.stop();
+  }
 }
+
+console.log(`Sizes (${SITE}):`);
+sizes();
+for (const name of ['chromium', 'firefox']) await measure(name);

@@ -29,10 +29,12 @@ if [ "${1:-build}" = test ] || [ "${1:-build}" = package ]; then
 fi
 # --- web page (scripts/web.sh) and its tests in a real browser ---
 if [ "${1:-build}" = web ] || [ "${1:-build}" = test ]; then
-    packages+=(emscripten python3)
+    # esbuild minifies the page's scripts and style sheet.
+    packages+=(emscripten python3 esbuild)
 fi
 if [ "${1:-build}" = test ]; then
-    packages+=(chromium)
+    # The page is tested in both browsers Debian has.
+    packages+=(chromium firefox-esr)
     # Node and npm from Debian, unless the machine has a node of its own (whose package may ship npm).
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)

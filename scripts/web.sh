@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the viewer as a web page with Debian's Emscripten, installing what is missing: an
-# index.html, zize.js and zize.wasm in build/web/ (or the folder after --out), a static site any
-# web host can serve. With --serve it then serves the folder on localhost (port 8015, or the one
-# given after --serve).
+# Builds the viewer as a web page with Debian's Emscripten, installing what is missing: index.html,
+# the program, the page's script, style sheet, icons, manifest and service worker in build/web/ (or
+# the folder after --out), a static site any web host can serve. With --serve it then serves the
+# folder on localhost (port 8015, or the one given after --serve), where the service worker may run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$PWD/build/web

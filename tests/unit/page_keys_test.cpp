@@ -77,6 +77,34 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, PageKeys, testing::ValuesIn(kCases), test_support::NamedByWhat{});
 
+// Which keys the browser must leave to the program: in the picture only those it has a use for.
+TEST(PageKeysProgramUses, TitleTakesEveryCodePictureOnlyItsCommands) {
+    struct Row {
+        const char* what;
+        std::vector<std::uint8_t> codes;
+        bool title;
+        bool picture;
+    };
+    const Row rows[] = {
+        {"a letter", {'a'}, true, false},
+        {"plus", {'+'}, true, true},
+        {"Alt+X zooms out", {0, 45}, true, true},
+        {"F1 shows the help box", {0, 59}, true, true},
+        {"F3 has no command", {0, 61}, true, false},
+        {"Ctrl+minus", {31}, true, false},
+        {"Ctrl+F", {6}, true, false},
+        {"Alt+Left", {0, 155}, true, false},
+        {"ESC", {27}, true, true},
+        {"Space", {' '}, true, true},
+        {"Backspace", {8}, true, true},
+        {"nothing", {}, false, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(platform::program_uses(row.codes, false), row.title) << row.what;
+        EXPECT_EQ(platform::program_uses(row.codes, true), row.picture) << row.what;
+    }
+}
+
 // Every position has its KeyboardEvent.code, and no code names two.
 TEST(PageKeyPositions, EveryPositionHasItsCode) {
     std::set<KeyPosition> named;

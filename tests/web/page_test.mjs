@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The web page in a real browser (Debian's Chromium, headless): the title screen as text, two keys
-// into the picture, the pictures compared at every page pixel's centre with the replay tool's
-// in-memory page, ESC's empty text screen, the failure path without a canvas, the saved picture.
+// The web page in a real browser (Debian's Chromium or Firefox ESR, headless, as ZIZE_BROWSER says):
+// the title screen as text, two keys into the picture, the pictures compared at every page pixel's
+// centre with the replay tool's in-memory page, ESC's empty text screen, the keys left to the
+// browser, the failure path without a canvas, the saved pictures.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {after, before, describe, it} from 'node:test';
+import {describe, it} from 'node:test';
 
 import {PNG} from 'pngjs';
 
 import {
-  describeDifference, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, serveSite, startBrowser, stopBrowser,
-  textScreen, waitForPicture, waitForText,
+  assertShows, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, textScreen, waitForText, withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -36,20 +36,10 @@ const codesOf = (text) => [...text].map((c) => c.charCodeAt(0));
 
 let site;
 let browser;
-before(async () => {
-  site = await serveSite();
-  browser = await startBrowser();
-});
-after(async () => {
-  if (browser) await stopBrowser(browser);
-  site?.server.close();
+withSiteAndBrowser((served, started) => {
+  [site, browser] = [served, started];
 });
 
-async function assertShows(tab, codes, what) {
-  const want = replay(codes);
-  const got = await waitForPicture(tab, want);
-  assert.ok(got !== null && got.equals(want), `${what}: ${describeDifference(got, want)}`);
-}
 
 describe('the page', () => {
   it('shows the title, then the pictures the program draws, and an empty text screen after ESC', async () => {
@@ -96,18 +86,22 @@ describe('the page', () => {
     await tab.close();
   });
 
-  it('keeps the keys the program uses from the browser, and leaves it Tab', async () => {
+  it('keeps from the browser only the keys the program uses, and leaves it the rest', async () => {
     const {tab, problems} = await openPage(browser, site.url);
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
     await tab.evaluate(() => {
       window.keptKeys = [];
-      document.addEventListener('keydown', (e) => window.keptKeys.push([e.code, e.defaultPrevented]));
+      // After the page's own listener on the document.
+      window.addEventListener('keydown', (e) => window.keptKeys.push([e.code, e.defaultPrevented]));
     });
+    const withKey = async (modifier, key) => {
+      await tab.keyboard.down(modifier);
+      await tab.keyboard.press(key);
+      await tab.keyboard.up(modifier);
+    };
     await tab.keyboard.press('F1');
     await assertShows(tab, [], 'F1 alone leaves the title screen');
-    await tab.keyboard.down('Alt');
-    await tab.keyboard.press('KeyX');
-    await tab.keyboard.up('Alt');
+    await withKey('Alt', 'KeyX');
     await tab.keyboard.press('PageDown');
     // Alt+Enter is the page's own key: it asks for the whole screen and gives no key code.
     await tab.evaluate(() => {
@@ -117,22 +111,26 @@ describe('the page', () => {
         return Promise.resolve();
       };
     });
-    await tab.keyboard.down('Alt');
-    await tab.keyboard.press('Enter');
-    await tab.keyboard.up('Alt');
+    await withKey('Alt', 'Enter');
     await tab.keyboard.press('Tab');
+    // The browser's keys, which the program has no command for: zoom out, find, back.
+    await withKey('Control', 'Minus');
+    await withKey('Control', 'KeyF');
+    await withKey('Alt', 'ArrowLeft');
     // Puppeteer's Enter reaches Firefox as the keypad's.
     const kept = (await tab.evaluate(() => window.keptKeys)).map(([code, kept]) => [code.replace('NumpadEnter', 'Enter'), kept]);
-    assert.deepEqual(kept, [['F1', true], ['AltLeft', false], ['KeyX', true], ['PageDown', true],
-                            ['AltLeft', false], ['Enter', true], ['Tab', false]]);
+    assert.deepEqual(kept, [['F1', true], ['AltLeft', false], ['KeyX', true], ['PageDown', false],
+                            ['AltLeft', false], ['Enter', true], ['Tab', false],
+                            ['ControlLeft', false], ['Minus', false], ['ControlLeft', false], ['KeyF', false],
+                            ['AltLeft', false], ['ArrowLeft', false]]);
     assert.equal(await tab.evaluate(() => window.fullscreenAsked), 1, 'Alt+Enter asks for the whole screen');
-    // Alt+X is the code of "-", PgDn a key without a command.
-    await assertShows(tab, [0, 45, 0, 81], 'after Alt+X and PgDn');
+    // Alt+X is the code of "-"; the other keys' codes reach only the restore step.
+    await assertShows(tab, [0, 45, 0, 81, 31, 6, 0, 155], 'after Alt+X, PgDn and the browser\'s keys');
     assert.deepEqual(problems, []);
     await tab.close();
   });
 
-  it('saves the picture on screen as zize-001.png and on, its pixels 1.37 times as tall as wide', async () => {
+  it('saves the picture on screen as zize-001.png and on, at 4:3 in square pixels or with Shift at 640 x 350', async () => {
     const {tab, problems} = await openPage(browser, site.url);
     let folder = browser.downloads;
     if (!folder) {
@@ -140,6 +138,14 @@ describe('the page', () => {
       const session = await tab.createCDPSession();
       await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
     }
+    const saved = async (name) => {
+      const file = path.join(folder, name);
+      const end = Date.now() + 15000;
+      while (!fs.existsSync(file) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 50));
+      // The browser may still be writing it.
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return fs.readFileSync(file);
+    };
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
     await tab.keyboard.type('ab+');
     await assertShows(tab, codesOf('+'), 'zoomed in');
@@ -149,35 +155,14 @@ describe('the page', () => {
     else
       await tab.keyboard.press('PrintScreen');
     await tab.click('#save');
-    const file = path.join(folder, 'zize-001.png');
-    const second = path.join(folder, 'zize-002.png');
-    const end = Date.now() + 15000;
-    while (!(fs.existsSync(file) && fs.existsSync(second)) && Date.now() < end)
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    const bytes = fs.readFileSync(file);
-    assert.ok(bytes.equals(fs.readFileSync(second)), 'the button saves the same picture as Print Screen');
-    const png = PNG.sync.read(bytes);
-    assert.deepEqual([png.width, png.height], [PAGE_WIDTH, PAGE_HEIGHT]);
     const want = replay(codesOf('+'));
-    let wrong = 0;
-    for (let i = 0; i < want.length; i++) {
-      const c = PALETTE[want[i]];
-      if (png.data[4 * i] !== c[0] || png.data[4 * i + 1] !== c[1] || png.data[4 * i + 2] !== c[2]) wrong++;
-    }
-    assert.equal(wrong, 0, 'pixels that differ from the page');
-    const phys = bytes.indexOf('pHYs');
-    assert.ok(phys > 0 && phys < bytes.indexOf('IDAT'), 'a pHYs chunk before the image data');
-    assert.deepEqual([bytes.readUInt32BE(phys + 4), bytes.readUInt32BE(phys + 8), bytes[phys + 12]], [48, 35, 0]);
-    // Shift with the button: the size for sharing, 4:3 in square pixels, each pixel the page pixel
-    // under its centre (two across, two or three down).
-    await tab.keyboard.down('Shift');
-    await tab.click('#save');
-    await tab.keyboard.up('Shift');
-    const shared = path.join(folder, 'zize-003.png');
-    while (!fs.existsSync(shared) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 50));
-    const large = PNG.sync.read(fs.readFileSync(shared));
+    // The size for sharing: 4:3 in square pixels, each pixel the page pixel under its centre (two
+    // across, two or three down).
+    const bytes = await saved('zize-001.png');
+    assert.ok(bytes.equals(await saved('zize-002.png')), 'the button saves the same picture as Print Screen');
+    const large = PNG.sync.read(bytes);
     assert.deepEqual([large.width, large.height], [1280, 960]);
-    wrong = 0;
+    let wrong = 0;
     for (let y = 0; y < 960; y++) {
       for (let x = 0; x < 1280; x++) {
         const c = PALETTE[want[Math.floor((2 * y + 1) * 350 / 1920) * PAGE_WIDTH + Math.floor(x / 2)]];
@@ -186,9 +171,35 @@ describe('the page', () => {
       }
     }
     assert.equal(wrong, 0, 'pixels of the shared size that differ from the page');
-    const sharedBytes = fs.readFileSync(shared);
-    const square = sharedBytes.indexOf('pHYs');
-    assert.deepEqual([sharedBytes.readUInt32BE(square + 4), sharedBytes.readUInt32BE(square + 8)], [1, 1]);
+    const square = bytes.indexOf('pHYs');
+    assert.ok(square > 0 && square < bytes.indexOf('IDAT'), 'a pHYs chunk before the image data');
+    assert.deepEqual([bytes.readUInt32BE(square + 4), bytes.readUInt32BE(square + 8)], [1, 1]);
+    // Shift with the button: the page's own pixels, 1.37 times as tall as wide.
+    await tab.keyboard.down('Shift');
+    await tab.click('#save');
+    await tab.keyboard.up('Shift');
+    const small = await saved('zize-003.png');
+    const png = PNG.sync.read(small);
+    assert.deepEqual([png.width, png.height], [PAGE_WIDTH, PAGE_HEIGHT]);
+    wrong = 0;
+    for (let i = 0; i < want.length; i++) {
+      const c = PALETTE[want[i]];
+      if (png.data[4 * i] !== c[0] || png.data[4 * i + 1] !== c[1] || png.data[4 * i + 2] !== c[2]) wrong++;
+    }
+    assert.equal(wrong, 0, 'pixels that differ from the page');
+    const phys = small.indexOf('pHYs');
+    assert.deepEqual([small.readUInt32BE(phys + 4), small.readUInt32BE(phys + 8), small[phys + 12]], [48, 35, 0]);
+    // Started again, the program goes on with the next number: the browser would otherwise save
+    // "zize-001 (1).png".
+    await tab.keyboard.press('Escape');
+    await tab.waitForFunction(() => window.zizePage.exitCode === 0, {timeout: 15000});
+    await tab.keyboard.press('Enter');
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.keyboard.type('ab');
+    await assertShows(tab, [], 'the home view after starting again');
+    await tab.click('#save');
+    assert.equal(PNG.sync.read(await saved('zize-004.png')).width, 1280);
+    assert.ok(!fs.existsSync(path.join(folder, 'zize-001 (1).png')));
     fs.rmSync(folder, {recursive: true, force: true});
     assert.deepEqual(problems, []);
     await tab.close();

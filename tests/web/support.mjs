@@ -2,12 +2,15 @@
 // What the web page's tests and measurements share: the built page served on localhost, Debian's
 // Chromium started headless, the in-memory page of the replay tool, and the picture read back
 // from a screenshot at each page pixel's centre.
+import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import {after, before} from 'node:test';
 import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
 
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
@@ -24,25 +27,56 @@ export const PALETTE = [...fs.readFileSync(path.join(here, '..', '..', 'src', 'p
   .match(/kEgaPalette\s*=\s*\{([^}]*)\}/)[1].matchAll(/0x[0-9A-Fa-f]{2}([0-9A-Fa-f]{6})/g)]
   .map((m) => [0, 2, 4].map((i) => parseInt(m[1].slice(i, i + 2), 16)));
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
 
-// Serves the built page on a free port of 127.0.0.1; resolves to the server and its address.
+// The strict policy the page is made to run under.
+export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// Serves the built page on a free port of 127.0.0.1; resolves to the server, its address and its
+// settings, which a test may change: `policy` sends the Content-Security-Policy above,
+// `wasmDelayMs` holds zize.wasm back that long, `missing` answers 404 for names that match it,
+// `gzip` sends each file gzipped to a browser that takes it so.
 export async function serveSite() {
+  const site = {policy: false, wasmDelayMs: 0, missing: null, gzip: false, sockets: new Set()};
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname;
     const file = path.join(SITE, name === '/' ? 'index.html' : path.normalize(name));
     fs.readFile(file, (error, data) => {
-      if (error || !file.startsWith(SITE)) {
+      if (error || !file.startsWith(SITE) || site.missing?.test(name)) {
         response.writeHead(404);
         response.end();
         return;
       }
-      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-      response.end(data);
+      const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'};
+      if (site.policy) headers['Content-Security-Policy'] = POLICY;
+      let body = data;
+      if (site.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = zlib.gzipSync(data, {level: 9});
+        headers['Content-Encoding'] = 'gzip';
+      }
+      const delay = file.endsWith('.wasm') ? site.wasmDelayMs : 0;
+      setTimeout(() => {
+        response.writeHead(200, headers);
+        response.end(body);
+      }, delay);
     });
   });
+  server.on('connection', (socket) => {
+    site.sockets.add(socket);
+    socket.on('close', () => site.sockets.delete(socket));
+  });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+  site.server = server;
+  site.url = `http://127.0.0.1:${server.address().port}/`;
+  // Stops answering at once, as when the network has gone.
+  site.stop = () => {
+    server.close();
+    for (const socket of site.sockets) socket.destroy();
+  };
+  return site;
 }
 
 // The chromium on PATH, or the one ZIZE_CHROMIUM names.
@@ -61,17 +95,27 @@ export const FIREFOX = process.env.ZIZE_BROWSER === 'firefox';
 async function startFirefox(profile) {
   const executablePath = process.env.ZIZE_FIREFOX || '/usr/bin/firefox-esr';
   const browser = await puppeteer.launch({browser: 'firefox', executablePath, headless: true, userDataDir: profile,
-                                          extraPrefsFirefox: {'browser.download.dir': path.join(profile, 'downloads'),
-                                                              'browser.download.folderList': 2}});
+                                          extraPrefsFirefox: {
+                                            'browser.download.dir': path.join(profile, 'downloads'),
+                                            'browser.download.folderList': 2,
+                                            // Off the network, as Chromium's flags keep it.
+                                            'network.connectivity-service.enabled': false,
+                                            'network.captive-portal-service.enabled': false,
+                                            'app.update.auto': false,
+                                            'extensions.update.enabled': false,
+                                            'browser.safebrowsing.update.enabled': false,
+                                            'datareporting.policy.dataSubmissionEnabled': false,
+                                          }});
   browser.profile = profile;
   browser.downloads = path.join(profile, 'downloads');
   return browser;
 }
 
-// Chromium headless, with a new empty profile, kept off the network it has no use for.
-export async function startBrowser() {
+// Chromium (or Firefox: `name`, by default as ZIZE_BROWSER says) headless, with a new empty
+// profile, kept off the network it has no use for.
+export async function startBrowser(name = FIREFOX ? 'firefox' : 'chromium') {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-browser-'));
-  if (FIREFOX) return startFirefox(profile);
+  if (name === 'firefox') return startFirefox(profile);
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   // Chromium refuses to start as root with its sandbox on.
@@ -89,7 +133,8 @@ export async function stopBrowser(browser) {
 
 // A new tab on the page that notes every console error, uncaught error and request that goes
 // anywhere but the page's own server.
-export async function openPage(browser, url, {width = 1000, height = 800, beforeLoad} = {}) {
+// `viewport` may add a pixel ratio and touch to the size; `waitUntil` is what the load waits for.
+export async function openPage(browser, url, {width = 1000, height = 800, beforeLoad, waitUntil = 'load', ...viewport} = {}) {
   const tab = await browser.newPage();
   const problems = [];
   tab.on('console', (message) => {
@@ -101,9 +146,9 @@ export async function openPage(browser, url, {width = 1000, height = 800, before
     if (!address.startsWith(url) && !address.startsWith('data:') && !address.startsWith('blob:'))
       problems.push(`request elsewhere: ${address}`);
   });
-  await tab.setViewport({width, height});
+  await tab.setViewport({width, height, ...viewport});
   if (beforeLoad) await tab.evaluateOnNewDocument(beforeLoad);
-  await tab.goto(url);
+  await tab.goto(url, {waitUntil});
   return {tab, problems};
 }
 
@@ -176,6 +221,30 @@ export async function shownPage(tab) {
   return page;
 }
 
+// The page as the canvas itself holds it, read at each page pixel's centre: under a pixel ratio
+// that Chromium emulates (a phone's), its screenshots are scaled and so blend neighbouring pixels.
+export async function drawnPage(tab) {
+  const drawn = await tab.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    if (canvas.hidden) return null;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return {width: canvas.width, height: canvas.height, data: Array.from(data)};
+  });
+  if (drawn === null) return null;
+  const target = letterbox(drawn.width, drawn.height);
+  const page = Buffer.alloc(PAGE_WIDTH * PAGE_HEIGHT);
+  for (let py = 0; py < PAGE_HEIGHT; py++) {
+    const sy = target.y + Math.floor((2 * py + 1) * target.height / (2 * PAGE_HEIGHT));
+    for (let px = 0; px < PAGE_WIDTH; px++) {
+      const sx = target.x + Math.floor((2 * px + 1) * target.width / (2 * PAGE_WIDTH));
+      const at = (sy * drawn.width + sx) * 4;
+      const index = PALETTE.findIndex((c) => c[0] === drawn.data[at] && c[1] === drawn.data[at + 1] && c[2] === drawn.data[at + 2]);
+      page[py * PAGE_WIDTH + px] = index < 0 ? 255 : index;
+    }
+  }
+  return page;
+}
+
 // Where two pages differ: how many pixels, and the first.
 export function describeDifference(got, want) {
   if (got === null) return 'no canvas is shown';
@@ -193,13 +262,37 @@ export function describeDifference(got, want) {
   return `${count} pixels differ, the first at (${x}, ${y}): ${got[first]} instead of ${want[first]}`;
 }
 
-// Waits until the canvas shows `want`; returns the last page read.
-export async function waitForPicture(tab, want) {
+// Waits until the canvas shows `want` (as `read` reads it); returns the last page read.
+export async function waitForPicture(tab, want, read = shownPage) {
   const end = Date.now() + WAIT_MS;
   for (;;) {
-    const got = await shownPage(tab);
+    const got = await read(tab);
     if (got !== null && got.equals(want)) return got;
     if (Date.now() > end) return got;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// Asserts that the canvas comes to show the page the program draws for these key codes (as `read`
+// reads it).
+export async function assertShows(tab, codes, what, read = shownPage) {
+  const want = replay(codes);
+  const got = await waitForPicture(tab, want, read);
+  assert.ok(got !== null && got.equals(want), `${what}: ${describeDifference(got, want)}`);
+}
+
+// For a test file's cases: the built site served and a browser started before them (handed to
+// `use`), both gone after them.
+export function withSiteAndBrowser(use) {
+  let site;
+  let browser;
+  before(async () => {
+    site = await serveSite();
+    browser = await startBrowser();
+    use(site, browser);
+  });
+  after(async () => {
+    if (browser) await stopBrowser(browser);
+    site?.stop();
+  });
 }

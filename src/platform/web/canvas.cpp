@@ -4,9 +4,11 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 
 #include "graphics/palette.h"
 #include "host.h"
+#include "page_text.h"
 #include "page_wait.h"
 #include "present/png_image.h"
 #include "present/scaling.h"
@@ -88,8 +90,18 @@ EMSCRIPTEN_KEEPALIVE const int* zize_scale_plan(int width, int height, int max_t
     return plan_out;
 }
 
-// Print Screen, or the page's button: the visual page as zize-NNN.png; Shift+Print Screen (`shared`)
-// at the size for sharing, in square pixels.
+// The lines of text on the picture on screen, each ended by a line feed, for the page to give a
+// screen reader.
+EMSCRIPTEN_KEEPALIVE const char* zize_page_text() {
+    static std::string text;
+    text.clear();
+    for (const std::string& line : platform::page_text(platform::graphics().visual()))
+        text += line + '\n';
+    return text.c_str();
+}
+
+// Print Screen, or the page's button: the visual page as zize-NNN.png, at the size for sharing in
+// square pixels when `shared` (the page's default), else at the page's own size.
 EMSCRIPTEN_KEEPALIVE void zize_save_picture(int shared) {
     if (platform::open_screen_now() == nullptr) return;
     const platform::Saved saved =

@@ -76,4 +76,14 @@ PageAnswer page_key_down(string_view code, string_view key, int modifiers, std::
     return kPageLeft;
 }
 
+bool program_uses(const std::vector<std::uint8_t>& codes, bool picture) {
+    if (!picture) return !codes.empty();
+    // Backspace, ESC, Space, and the codes of the program's key commands: + - . 2 4 6 8 ; < >.
+    constexpr std::uint8_t kUsed[] = {8, 27, 32, 43, 45, 46, 50, 52, 54, 56, 59, 60, 62};
+    for (const std::uint8_t code : codes)
+        for (const std::uint8_t used : kUsed)
+            if (code == used) return true;
+    return false;
+}
+
 } // namespace platform

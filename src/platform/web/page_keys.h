@@ -6,10 +6,11 @@
 //     int zize_key_down(const char* code, const char* key, int modifiers)
 // with `code` and `key` the event's strings (UTF-8) and `modifiers` the PageModifier bits. It
 // queues the key's codes and wakes the program, and answers a PageAnswer: on kPageLeft (0) the
-// browser may have the key; on any other answer the page calls preventDefault, and on
-// kPageFullScreen (2), kPageSave (3) and kPageSaveShared (4) it does what the window does for
-// Alt+Enter, Print Screen and Shift+Print Screen: the whole screen, or the picture as a download
-// (zize_save_picture(0)), or at the size for sharing (zize_save_picture(1)).
+// browser may have the key (see program_uses); on any other answer the page calls preventDefault,
+// and on kPageFullScreen (2), kPageSave (3) and kPageSaveShared (4) it acts for Alt+Enter, Print
+// Screen and Shift+Print Screen: the whole screen, or the picture as a download. The page's
+// default is the size for sharing, as its button's: Print Screen saves that
+// (zize_save_picture(1)), Shift+Print Screen the page's own size (zize_save_picture(0)).
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,12 @@ KeyPress press_of(std::string_view code, std::string_view key, int modifiers);
 // What zize_key_down answers for the press; its codes are appended to `out`.
 PageAnswer page_key_down(std::string_view code, std::string_view key, int modifiers,
                          std::vector<std::uint8_t>& out);
+
+// Whether the program has a use for a key that gave these codes, so that the browser must not
+// act on it: on the title screen (in text mode) every code is the program's; in the picture only
+// those its key commands act on and ESC, and Space and Backspace, which would scroll the page or
+// go back. Otherwise zize_key_down answers kPageLeft though the codes still reach the program, so
+// that Ctrl+minus, Ctrl+F or Alt+Left stay the browser's.
+bool program_uses(const std::vector<std::uint8_t>& codes, bool picture);
 
 } // namespace platform

@@ -1,27 +1,42 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The program as a web page (built with Emscripten): zize.js and zize.wasm beside the page's own
-# files, in one folder that any web host can serve as it is.
+# The program as a web page (built with Emscripten): one folder that any web host can serve as it
+# is. index.html and the service worker keep their names; every other file is named with a hash of
+# its content (zize.<hash>.wasm), so that a page never mixes the files of two builds.
 set(ZIZE_WEB_OUTPUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder the web page is built into")
+set(web_linked "${CMAKE_BINARY_DIR}/web-linked")
 
 # Asyncify lets the program's blocking key wait hand the page back to the browser. MODULARIZE makes
-# each run a fresh instance, so that the page can start the program again after it ended.
+# each run a fresh instance, so that the page can start the program again after it ended. The key
+# queue and the calls the page makes never wait, so Asyncify need not make them resumable.
 target_link_options(zize PRIVATE
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=sleep_until_woken
+  "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_scale_plan','zize_save_picture','zize_page_text']"
   -sMODULARIZE=1
   -sEXPORT_NAME=createZize
   -sEXIT_RUNTIME=1
-  -sFORCE_FILESYSTEM=1
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_scale_plan,_zize_save_picture,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=allocateUTF8)
-set_target_properties(zize PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ZIZE_WEB_OUTPUT}")
-
-set(page_outputs "")
-foreach(file index.html zize-page.js)
-  add_custom_command(OUTPUT "${ZIZE_WEB_OUTPUT}/${file}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_LIST_DIR}/page/${file}" "${ZIZE_WEB_OUTPUT}/${file}"
-    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/page/${file}")
-  list(APPEND page_outputs "${ZIZE_WEB_OUTPUT}/${file}")
+  -sMALLOC=emmalloc
+  -sSUPPORT_LONGJMP=0
+  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_scale_plan,_zize_save_picture,_zize_page_text,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString)
+# Nothing throws or asks for a type at run time, and the whole program is optimised as one at the
+# link: a download a fifth smaller.
+foreach(target zize_platform zize_program zize)
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -flto)
 endforeach()
-add_custom_target(web_page ALL DEPENDS ${page_outputs})
+target_link_options(zize PRIVATE -flto)
+set_target_properties(zize PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${web_linked}")
+
+# esbuild minifies the scripts and the style sheet.
+find_program(ZIZE_ESBUILD esbuild REQUIRED)
+set(page_sources index.html zize-page.js zize.css zize.webmanifest zize-sw.js)
+list(TRANSFORM page_sources PREPEND "${CMAKE_CURRENT_LIST_DIR}/page/")
+add_custom_command(OUTPUT "${ZIZE_WEB_OUTPUT}/index.html"
+  COMMAND ${CMAKE_COMMAND} -DLINKED=${web_linked} -DPAGE=${CMAKE_CURRENT_LIST_DIR}/page
+          -DICONS=${PROJECT_SOURCE_DIR}/docs/icons -DOUT=${ZIZE_WEB_OUTPUT}
+          -DMINIFY=${ZIZE_ESBUILD}
+          -P ${CMAKE_CURRENT_LIST_DIR}/web_site.cmake
+  DEPENDS zize ${page_sources} ${CMAKE_CURRENT_LIST_DIR}/web_site.cmake
+          ${PROJECT_SOURCE_DIR}/docs/icons/zize-64.png ${PROJECT_SOURCE_DIR}/docs/icons/zize-256.png)
+add_custom_target(web_page ALL DEPENDS "${ZIZE_WEB_OUTPUT}/index.html")

@@ -1,23 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the program: its 80 x 25 text screen (the program's standard output), the
-// canvas that shows the picture in graphics mode, and the keys typed on it.
+// canvas that shows the picture in graphics mode, the keys typed anywhere on the page, the strip
+// of the program's keys and the gestures on a touch screen, and the page's states from loading to
+// the program's end.
 'use strict';
 
+const PAGE_WIDTH = 640;
+const PAGE_HEIGHT = 350;
 const COLUMNS = 80;
 const ROWS = 25;
 const TAB = 8;
+// Below this the 80 columns are too small to read: long lines wrap instead.
+const SMALLEST_FONT_PX = 11;
 
 // A text screen as the program's console had: characters at a cursor, line breaks, tabs, and the
 // terminal sequences that clear it and move the cursor.
 class TextScreen {
-  constructor(element) {
+  constructor(element, said) {
     this.element = element;
+    this.said = said;
     this.decoder = new TextDecoder('utf-8');
+    this.reset();
+    this.escape = null;
+    this.drawPending = false;
+  }
+
+  reset() {
     this.clear();
     this.cursorRow = 0;
     this.cursorColumn = 0;
-    this.escape = null;
-    this.drawPending = false;
   }
 
   clear() {
@@ -25,7 +36,6 @@ class TextScreen {
   }
 
   write(byte) {
-    if (byte === null || byte === undefined) return;
     if (this.escape !== null) {
       this.escapeByte(byte);
     } else if (byte === 0x1b) {
@@ -104,7 +114,7 @@ class TextScreen {
   }
 
   draw() {
-    const lines = this.cells.map((row) => row.join(''));
+    const lines = this.lines();
     const before = lines.slice(0, this.cursorRow).concat(
         lines[this.cursorRow].slice(0, this.cursorColumn)).join('\n');
     const cursor = document.createElement('span');
@@ -113,12 +123,21 @@ class TextScreen {
     const after = [lines[this.cursorRow].slice(this.cursorColumn + 1)].concat(
         lines.slice(this.cursorRow + 1)).join('\n');
     this.element.replaceChildren(before, cursor, after);
+    const read = readable(lines);
+    if (this.said.textContent !== read) this.said.textContent = read;
   }
 
-  // The lines as they read on screen, for tests and for reading aloud.
+  // The lines as they read on screen.
   lines() {
     return this.cells.map((row) => row.join(''));
   }
+}
+
+// Lines as a screen reader should say them: without the blanks that only place them, and with
+// letters spaced out ("R U V A") as one word.
+function readable(lines) {
+  return lines.map((line) => line.trim().replace(/\b(?:\w ){2,}\w\b/g, (word) => word.replace(/ /g, '')))
+      .filter((line) => line !== '').join('\n');
 }
 
 // The CRC of a PNG chunk's type and data.
@@ -159,28 +178,68 @@ function withPixelShape(png, perUnitX, perUnitY) {
 
 const screen = document.getElementById('screen');
 const canvas = document.getElementById('picture');
-const textScreen = new TextScreen(document.getElementById('text'));
+const said = document.getElementById('said');
+const textScreen = new TextScreen(document.getElementById('text'), said);
+const hint = document.getElementById('hint');
 const saveButton = document.getElementById('save');
 const fullButton = document.getElementById('full');
 const againButton = document.getElementById('again');
 const status = document.getElementById('status');
+const programFile = document.getElementById('program').getAttribute('href');
+
+// What the hint line says in each of the page's states, with a keyboard and on a touch screen.
+const HINTS = {
+  loading: ['Loading…', 'Loading…'],
+  text: ['Press any key twice (or F1) to start; F1 then lists the keys.',
+         'Tap the screen to start; the buttons are the program\'s keys.'],
+  picture: ['+ and − zoom, 2 4 6 8 pan, . resets, F1 lists the keys, ESC ends.',
+            'Pinch to zoom, drag to pan; the buttons are the program\'s keys.'],
+  ended: ['Enter or a tap starts again.', 'Enter or a tap starts again.'],
+  failed: ['The program could not be loaded.', 'The program could not be loaded.'],
+};
 
 // The page as the program sees it (Module.zizePage) and the state of the run.
 const page = {
+  state: 'loading',
   instance: null,
   running: false,
-  picture: null,   // the visual page, 640 x 350, as the program last showed it
-  enlarged: null,  // the page with each pixel repeated by the scaling plan's factors
+  frame: null,       // the newest visual page, 640 x 350 RGBA, not painted yet when `framePending`
+  framePending: false,
+  painted: false,    // whether `picture` holds a page yet
+  picture: null,     // the visual page as last painted
+  enlarged: null,    // the page with each pixel repeated by the scaling plan's factors
   context: null,
+  savedNames: new Set(),  // the picture names taken on this visit, across runs
+
+  write(fd, bytes) {
+    for (const byte of bytes) {
+      if (fd === 1) {
+        textScreen.write(byte);
+      } else if (byte !== 10) {
+        this.errorLine += String.fromCharCode(byte);
+      } else {
+        status.textContent = this.errorLine;
+        this.lastError = this.errorLine;
+        console.warn(this.errorLine);
+        this.errorLine = '';
+      }
+    }
+  },
 
   openCanvas() {
     this.context = canvas.getContext('2d', {alpha: false});
     if (!this.context) return false;
-    this.picture = null;
+    this.picture = document.createElement('canvas');
+    this.picture.width = PAGE_WIDTH;
+    this.picture.height = PAGE_HEIGHT;
     this.enlarged = document.createElement('canvas');
+    this.frame = new ImageData(PAGE_WIDTH, PAGE_HEIGHT);
+    this.framePending = false;
+    this.painted = false;
     canvas.hidden = false;
     textScreen.element.hidden = true;
     saveButton.disabled = false;
+    setState('picture');
     fitCanvas();
     return true;
   },
@@ -190,45 +249,81 @@ const page = {
     textScreen.element.hidden = false;
     saveButton.disabled = true;
     this.picture = null;
+    this.framePending = false;
+    if (this.running) setState('text');
   },
 
-  showPicture(rgba, width, height) {
-    this.picture ??= document.createElement('canvas');
-    this.picture.width = width;
-    this.picture.height = height;
-    this.picture.getContext('2d').putImageData(
-        new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-    this.paint();
+  // The program shows a page each time it waits for a key; only the newest of those is painted,
+  // once per frame of the browser.
+  showPicture(rgba) {
+    this.frame.data.set(rgba);
+    if (this.framePending) return;
+    this.framePending = true;
+    requestAnimationFrame(() => {
+      if (!this.framePending || !this.picture) return;
+      this.framePending = false;
+      this.picture.getContext('2d').putImageData(this.frame, 0, 0);
+      this.painted = true;
+      this.paint();
+      this.describeSoon();
+    });
+  },
+
+  // What the picture shows, for a screen reader: the text on it (the help box's lines), said
+  // once the pictures have stopped changing for a moment.
+  describeSoon() {
+    clearTimeout(this.describing);
+    this.describing = setTimeout(() => {
+      if (!this.picture || !this.instance) return;
+      const lines = this.instance.UTF8ToString(this.instance._zize_page_text()).split('\n').filter((l) => l);
+      canvas.setAttribute('aria-label', lines.length ? `The map, with the text: ${lines.join('; ')}`
+                                                     : 'The outline map of the archipelago');
+      said.textContent = lines.join('\n');
+    }, 300);
   },
 
   // As the window does: each page pixel repeated in whole steps, and only that picture's last
   // step onto the canvas smoothed, so every row shows as tall as the next.
   paint() {
-    if (!this.picture || !this.instance) return;
+    if (!this.painted || !this.picture || !this.instance) return;
     const at = this.instance._zize_scale_plan(canvas.width, canvas.height, 0) >> 2;
     const [x, y, width, height, factorX, factorY, smooth] =
         this.instance.HEAP32.subarray(at, at + 7);
     if (width <= 0 || height <= 0) return;
-    this.enlarged.width = this.picture.width * factorX;
-    this.enlarged.height = this.picture.height * factorY;
-    const enlarged = this.enlarged.getContext('2d');
-    enlarged.imageSmoothingEnabled = false;
-    enlarged.drawImage(this.picture, 0, 0, this.enlarged.width, this.enlarged.height);
+    const enlarged = this.enlarged;
+    if (enlarged.width !== PAGE_WIDTH * factorX || enlarged.height !== PAGE_HEIGHT * factorY) {
+      enlarged.width = PAGE_WIDTH * factorX;
+      enlarged.height = PAGE_HEIGHT * factorY;
+    }
+    const e = enlarged.getContext('2d');
+    e.imageSmoothingEnabled = false;
+    e.drawImage(this.picture, 0, 0, enlarged.width, enlarged.height);
     const c = this.context;
     c.fillStyle = '#000';
     c.fillRect(0, 0, canvas.width, canvas.height);
     c.imageSmoothingEnabled = smooth !== 0;
     c.imageSmoothingQuality = 'low';
-    c.drawImage(this.enlarged, x, y, width, height);
+    c.drawImage(enlarged, x, y, width, height);
+  },
+
+  // Whether a picture may be saved under `name` on this visit; taking it keeps it from later runs.
+  takeName(name) {
+    if (this.savedNames.has(name)) return false;
+    this.savedNames.add(name);
+    return true;
+  },
+
+  releaseName(name) {
+    this.savedNames.delete(name);
   },
 
   // The picture at width x height, each pixel the page pixel under its centre, with its pixels'
   // shape (per unit across and down; none when 0).
   downloadPicture(rgba, name, width, height, perUnitX, perUnitY) {
     const page = document.createElement('canvas');
-    page.width = 640;
-    page.height = 350;
-    page.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), 640, 350), 0, 0);
+    page.width = PAGE_WIDTH;
+    page.height = PAGE_HEIGHT;
+    page.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), PAGE_WIDTH, PAGE_HEIGHT), 0, 0);
     const picture = document.createElement('canvas');
     picture.width = width;
     picture.height = height;
@@ -251,6 +346,29 @@ const page = {
   },
 };
 
+const touchScreen = () => document.body.classList.contains('touch');
+
+function setState(state) {
+  page.state = state;
+  showHint();
+}
+
+// The hint line follows the state, unless the keys cannot reach the program: the focus has left
+// the page for the browser's own controls or another window.
+let away = false;
+function showHint() {
+  document.body.classList.toggle('away', away && page.running);
+  hint.textContent = away && page.running ? 'Keys go to the browser now: click or tap the page to type into the program.'
+                          : HINTS[page.state][touchScreen() ? 1 : 0];
+}
+// Asked once the focus has moved; a headless browser may have none to give, and reports none.
+for (const event of ['blur', 'focus']) {
+  window.addEventListener(event, () => setTimeout(() => {
+    away = !document.hasFocus();
+    showHint();
+  }));
+}
+
 // The canvas holds one pixel for each of the screen's device pixels.
 function fitCanvas() {
   const box = screen.getBoundingClientRect();
@@ -264,7 +382,8 @@ function fitCanvas() {
   page.paint();
 }
 
-// The text screen's font as large as lets 80 columns and 25 rows fit.
+// The text screen's font as large as lets 80 columns and 25 rows fit, or, where that is too small
+// to read, a readable size with long lines wrapped.
 function fitText() {
   const box = screen.getBoundingClientRect();
   const probe = document.createElement('span');
@@ -276,8 +395,10 @@ function fitText() {
   document.body.append(probe);
   const widthAt100 = probe.getBoundingClientRect().width;
   probe.remove();
-  const size = Math.min(box.width * 100 / widthAt100, box.height / (ROWS * 1.25));
-  textScreen.element.style.fontSize = `${Math.max(6, Math.floor(size * 10) / 10)}px`;
+  const size = Math.floor(Math.min(box.width * 100 / widthAt100, box.height / (ROWS * 1.25)) * 10) / 10;
+  const wrapped = size < SMALLEST_FONT_PX;
+  textScreen.element.classList.toggle('wrapped', wrapped);
+  textScreen.element.style.fontSize = `${wrapped ? Math.min(14, box.height / (ROWS * 1.25)) : size}px`;
 }
 
 new ResizeObserver(() => {
@@ -285,18 +406,35 @@ new ResizeObserver(() => {
   if (!canvas.hidden) fitCanvas();
 }).observe(screen);
 
+// --- the whole screen, where the browser has it ---
+// (Without JavaScript the page shows neither button, only why it cannot run.)
+saveButton.hidden = false;
+if (document.fullscreenEnabled) fullButton.hidden = false;
+
 function toggleFullscreen() {
-  const done = document.fullscreenElement ? document.exitFullscreen()
-                                          : screen.requestFullscreen();
+  if (!document.fullscreenEnabled) return;
+  const done = document.fullscreenElement ? document.exitFullscreen() : screen.requestFullscreen();
   done.catch(() => { status.textContent = 'The browser keeps the page in its window.'; });
   screen.focus();
 }
 
-// The picture on screen as zize-NNN.png; for sharing (1280 x 960, square pixels) when `shared`.
-function savePicture(shared) {
-  if (page.running) page.instance._zize_save_picture(shared ? 1 : 0);
+// In the whole screen the browser's own keys (Esc aside, held) may go to the program too.
+document.addEventListener('fullscreenchange', () => {
+  if (!navigator.keyboard?.lock) return;
+  if (document.fullscreenElement)
+    navigator.keyboard.lock().catch(() => {});
+  else
+    navigator.keyboard.unlock();
+});
+
+// --- saving ---
+// The picture on screen as zize-NNN.png: for sharing (1280 x 960, square pixels), or with Shift
+// at the page's own 640 x 350.
+function savePicture(pageSize) {
+  if (page.running) page.instance._zize_save_picture(pageSize ? 0 : 1);
 }
 
+// --- keys ---
 // Keys the page leaves to the browser, so that it can still be left, reloaded or inspected:
 // Tab and Shift+Tab move the focus; F5, F11, F12 and the browser's Ctrl keys act as usual.
 function browserKey(e) {
@@ -308,6 +446,14 @@ function browserKey(e) {
   return e.ctrlKey && e.shiftKey && !e.altKey && ['KeyI', 'KeyJ'].includes(e.code);
 }
 
+// A key as the program takes it: what the event tells of it, the modifiers as page_keys.h has
+// their bits.
+const keyOf = (e) => ({
+  code: e.code, key: e.key,
+  modifiers: (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+             (e.getModifierState?.('AltGraph') ? 8 : 0) | (e.repeat ? 16 : 0),
+});
+
 // What zize_key_down answers (page_keys.h): the browser may have the key, the program took it,
 // or one of the window's own keys to act on.
 const KEY_LEFT = 0;
@@ -315,30 +461,166 @@ const KEY_FULL_SCREEN = 2;
 const KEY_SAVE = 3;
 const KEY_SAVE_SHARED = 4;
 
-screen.addEventListener('keydown', (e) => {
-  if (!page.running || e.isComposing || browserKey(e)) return;
-  const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
-                    (e.getModifierState('AltGraph') ? 8 : 0) | (e.repeat ? 16 : 0);
+// Keys typed before the program runs, in order.
+const waitingKeys = [];
+
+// Hands a key to the program; returns whether the program keeps it from the browser. Until the
+// program runs no one can tell: the keys the title would take are kept, the browser's Ctrl and Alt
+// keys left to it.
+function giveKey(key) {
+  if (!page.running || !page.ready) {
+    waitingKeys.push(key);
+    return (key.modifiers & 6) === 0;
+  }
   const program = page.instance;
-  const code = program.allocateUTF8(e.code);
-  const key = program.allocateUTF8(e.key);
-  const answer = program._zize_key_down(code, key, modifiers);
+  const code = program.allocateUTF8(key.code);
+  const text = program.allocateUTF8(key.key);
+  const answer = program._zize_key_down(code, text, key.modifiers);
   program._free(code);
-  program._free(key);
-  if (answer === KEY_LEFT) return;
-  e.preventDefault();
+  program._free(text);
+  // Print Screen gives the picture for sharing, as the page's button does; with Shift the page's own.
   if (answer === KEY_FULL_SCREEN) toggleFullscreen();
   else if (answer === KEY_SAVE || answer === KEY_SAVE_SHARED) savePicture(answer === KEY_SAVE_SHARED);
+  return answer !== KEY_LEFT;
+}
+
+document.addEventListener('keydown', (e) => {
+  if (e.isComposing || browserKey(e)) return;
+  const enter = e.code === 'Enter' || e.code === 'NumpadEnter';
+  // A button with the focus takes Enter and Space itself, but for "Start again", which is Enter's.
+  const button = e.target instanceof HTMLButtonElement && e.target !== againButton;
+  if (button && (enter || e.code === 'Space')) return;
+  if (page.state === 'ended' || page.state === 'failed') {
+    if (enter && page.state === 'ended') {
+      e.preventDefault();
+      start();
+    }
+    return;
+  }
+  if (giveKey(keyOf(e))) e.preventDefault();
 });
 // Alt alone would open the browser's menu bar in some browsers.
-screen.addEventListener('keyup', (e) => {
+document.addEventListener('keyup', (e) => {
   if (page.running && (e.code === 'AltLeft' || e.code === 'AltRight')) e.preventDefault();
 });
 
+// A click on the bar leaves the keys with the program.
+for (const button of document.querySelectorAll('#bar button'))
+  button.addEventListener('click', () => screen.focus());
 saveButton.addEventListener('click', (e) => savePicture(e.shiftKey));
 fullButton.addEventListener('click', toggleFullscreen);
 againButton.addEventListener('click', start);
-screen.addEventListener('pointerdown', () => screen.focus());
+
+// --- touch ---
+// The strip's buttons are the program's keys; a tap on the title screen is F1, which leaves it.
+const pressKey = (code, key) => giveKey({code, key, modifiers: 0});
+for (const button of document.querySelectorAll('#keys button')) {
+  button.addEventListener('click', () => {
+    if (page.state === 'ended') start();
+    else pressKey(button.dataset.code, button.dataset.key);
+    screen.focus();
+  });
+}
+
+const touches = new Map();  // the pointers down on the screen: where each was last
+let gesture = null;
+
+// Pinch: each step of the fingers' distance by this ratio is one zoom key.
+const PINCH_STEP = 1.25;
+// Drag: each step of this part of the picture's height is one pan key, which moves the picture
+// the magnification in page pixels: at magnification 1, about one pixel per key.
+const DRAG_STEPS = 50;
+
+function dragStep() {
+  const box = screen.getBoundingClientRect();
+  return Math.min(box.height, box.width * 3 / 4) / DRAG_STEPS;
+}
+
+const distance = () => {
+  const [a, b] = [...touches.values()];
+  return Math.hypot(a.x - b.x, a.y - b.y);
+};
+
+screen.addEventListener('pointerdown', (e) => {
+  if (e.pointerType === 'touch' && !touchScreen()) {
+    document.body.classList.add('touch');
+    showHint();
+  }
+  screen.focus();
+  if (e.pointerType !== 'touch') return;
+  touches.set(e.pointerId, {x: e.clientX, y: e.clientY});
+  if (touches.size === 1) gesture = {kind: 'tap', x: e.clientX, y: e.clientY};
+  else if (touches.size === 2) gesture = {kind: 'pinch', distance: distance()};
+});
+
+screen.addEventListener('pointermove', (e) => {
+  if (!touches.has(e.pointerId) || !gesture || page.state !== 'picture') return;
+  touches.set(e.pointerId, {x: e.clientX, y: e.clientY});
+  if (gesture.kind === 'pinch' && touches.size === 2) {
+    const now = distance();
+    while (now >= gesture.distance * PINCH_STEP) {
+      gesture.distance *= PINCH_STEP;
+      pressKey('NumpadAdd', '+');
+    }
+    while (now <= gesture.distance / PINCH_STEP) {
+      gesture.distance /= PINCH_STEP;
+      pressKey('NumpadSubtract', '-');
+    }
+    return;
+  }
+  if (gesture.kind === 'tap' && Math.hypot(e.clientX - gesture.x, e.clientY - gesture.y) > 10)
+    gesture = {kind: 'drag', x: gesture.x, y: gesture.y};
+  if (gesture.kind !== 'drag') return;
+  // The picture follows the finger: 6 moves it right, 4 left, 8 down, 2 up.
+  const step = dragStep();
+  for (; e.clientX - gesture.x >= step; gesture.x += step) pressKey('Digit6', '6');
+  for (; gesture.x - e.clientX >= step; gesture.x -= step) pressKey('Digit4', '4');
+  for (; e.clientY - gesture.y >= step; gesture.y += step) pressKey('Digit8', '8');
+  for (; gesture.y - e.clientY >= step; gesture.y -= step) pressKey('Digit2', '2');
+});
+
+function pointerGone(e) {
+  if (!touches.delete(e.pointerId)) return;
+  if (e.type === 'pointerup' && gesture?.kind === 'tap' && touches.size === 0) {
+    if (page.state === 'ended') start();
+    else if (page.state === 'text' || page.state === 'loading') pressKey('F1', 'F1');
+  }
+  if (touches.size === 0) gesture = null;
+  else if (gesture?.kind === 'pinch') gesture = {kind: 'done'};
+}
+screen.addEventListener('pointerup', pointerGone);
+screen.addEventListener('pointercancel', pointerGone);
+if (matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches)
+  document.body.classList.add('touch');
+
+// --- loading and running ---
+// The program's code, fetched and compiled once for every run of this visit.
+let compiled = null;
+function compileProgram() {
+  compiled ??= fetch(programFile, {credentials: 'same-origin'}).then((response) => {
+    if (!response.ok) throw new Error(`${programFile}: ${response.status} ${response.statusText}`.trim());
+    return response.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes));
+  return compiled;
+}
+
+function failed(error) {
+  page.running = false;
+  setState('failed');
+  const message = document.createElement('div');
+  message.className = 'message';
+  if (location.protocol === 'file:') {
+    message.innerHTML = 'The browser does not run the program from a file opened on disk. Serve the ' +
+        'folder instead, for example with <code>scripts/web.sh --serve</code>, and open ' +
+        '<code>http://localhost:8015/</code>.';
+  } else {
+    message.textContent = `The program could not be loaded (${error.message}). Check the connection ` +
+        'and load the page again.';
+  }
+  message.id = 'failure';
+  textScreen.element.hidden = true;
+  screen.append(message);
+}
 
 function ended(code) {
   page.running = false;
@@ -346,8 +628,10 @@ function ended(code) {
   page.exitCode = code;
   againButton.hidden = false;
   saveButton.disabled = true;
+  waitingKeys.length = 0;
   const end = code === 0 ? 'The program has ended.' : `The program ended with status ${code}.`;
-  status.textContent = page.errorLine ? `${page.errorLine} ${end}` : end;
+  status.textContent = page.lastError ? `${page.lastError} ${end}` : end;
+  setState('ended');
   againButton.focus();
 }
 
@@ -357,32 +641,38 @@ function start() {
   status.textContent = '';
   page.exitCode = undefined;
   page.errorLine = '';
-  textScreen.clear();
-  textScreen.cursorRow = 0;
-  textScreen.cursorColumn = 0;
+  page.lastError = '';
+  page.ready = false;
+  page.running = true;
+  textScreen.reset();
   textScreen.draw();
-  let errorLine = '';
+  setState('loading');
   const module = {
     zizePage: page,
-    stdout: (byte) => textScreen.write(byte),
-    stderr: (byte) => {
-      if (byte === null || byte === undefined) return;
-      if (byte !== 10) {
-        errorLine += String.fromCharCode(byte);
-        return;
-      }
-      status.textContent = errorLine;
-      page.errorLine = errorLine;
-      console.warn(errorLine);
-      errorLine = '';
-    },
     onExit: ended,
+    instantiateWasm(imports, receive) {
+      compileProgram().then((code) => WebAssembly.instantiate(code, imports))
+          .then((instance) => receive(instance)).catch(failed);
+      return {};
+    },
+    // Before main: the keys typed meanwhile go to the program's queue in order.
+    onRuntimeInitialized() {
+      page.ready = true;
+      setState('text');
+      for (const key of waitingKeys.splice(0)) giveKey(key);
+    },
   };
   page.instance = module;
-  page.running = true;
-  createZize(module);
   screen.focus();
+  if (typeof createZize !== 'function') {
+    failed(new Error(`${document.getElementById('runtime').getAttribute('src')} did not load`));
+    return;
+  }
+  createZize(module);
 }
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:')
+  navigator.serviceWorker.register('zize-sw.js').catch(() => {});
 
 window.zizeTextScreen = textScreen;
 window.zizePage = page;

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page as visitors meet it, in the browser ZIZE_BROWSER names: keys wherever the focus is on
+// the page and while it loads, a phone with only a touch screen (Chromium, which emulates touch),
+// offline after one visit, a strict Content-Security-Policy, and the messages when the program
+// cannot run. Pictures are compared at every page pixel with the replay tool's page.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {describe, it} from 'node:test';
+
+import {
+  assertShows, drawnPage, FIREFOX, openPage, serveSite, SITE, textScreen, waitForText, withSiteAndBrowser,
+} from './support.mjs';
+
+const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
+const F1 = [0, 59];
+const codesOf = (text) => [...text].map((c) => c.charCodeAt(0));
+const atTitle = (s) => s.lines[6] === PROMPT.padEnd(80);
+
+let site;
+let browser;
+withSiteAndBrowser((served, started) => {
+  [site, browser] = [served, started];
+});
+
+
+// A server of the test's own, whose origin no service worker has seen: `settings` as serveSite has them.
+async function ownSite(settings) {
+  const own = await serveSite();
+  Object.assign(own, settings);
+  return own;
+}
+
+const failure = (tab) => tab.waitForFunction(() => document.getElementById('failure')?.textContent, {timeout: 15000})
+    .then((handle) => handle.jsonValue());
+
+describe('the page for every visitor', () => {
+  it('takes keys wherever the focus is on the page (after the Save button, the bar, the body) and says when it has none', async () => {
+    const {tab, problems} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    await tab.keyboard.type('ab');
+    await assertShows(tab, [], 'the home view');
+    await tab.click('#hint');
+    await tab.keyboard.type('+');
+    await assertShows(tab, codesOf('+'), 'a key after clicking the bar');
+    const hint = await tab.evaluate(() => document.getElementById('hint').textContent);
+    assert.match(hint, /zoom/, 'the hint names the picture\'s keys');
+    // (Firefox then shows its downloads, which take the focus from the page.)
+    await tab.click('#save');
+    await tab.keyboard.type('+');
+    await assertShows(tab, codesOf('++'), 'a key after clicking Save');
+    await tab.evaluate(() => document.activeElement.blur());
+    await tab.keyboard.type('6');
+    await assertShows(tab, codesOf('++6'), 'a key with the focus on the body');
+    // Another tab in front: the keys go elsewhere, and the hint says so until the page is back.
+    const hintSays = () => tab.evaluate(() => document.getElementById('hint').textContent);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await tab.waitForFunction(() => document.getElementById('hint').textContent.startsWith('Keys go to the browser'));
+    await tab.bringToFront();
+    await tab.waitForFunction(() => !document.getElementById('hint').textContent.startsWith('Keys go'));
+    assert.match(await hintSays(), /zoom/);
+    await other.close();
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('paints the newest picture once per frame of the browser, however fast the keys come', async () => {
+    const {tab, problems} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    await tab.keyboard.type('ab');
+    await assertShows(tab, [], 'the home view');
+    const counted = await tab.evaluate(() => new Promise((resolve) => {
+      const counts = {paints: 0, frames: 0};
+      const paint = window.zizePage.paint;
+      window.zizePage.paint = function(...args) {
+        counts.paints++;
+        return paint.apply(this, args);
+      };
+      const frame = () => {
+        counts.frames++;
+        if (counts.frames < 30) requestAnimationFrame(frame);
+        else resolve(counts);
+      };
+      requestAnimationFrame(frame);
+      // Forty zoom keys at once, as a key held down on a slow machine leaves them.
+      for (let i = 0; i < 40; i++) document.dispatchEvent(new KeyboardEvent('keydown', {code: 'NumpadAdd', key: '+'}));
+    }));
+    assert.ok(counted.paints <= counted.frames, `${counted.paints} paints in ${counted.frames} frames`);
+    await assertShows(tab, codesOf('+'.repeat(40)), 'the newest picture');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('keeps the keys typed while the program loads and hands them over in order', async () => {
+    const own = await ownSite({wasmDelayMs: 1500});
+    try {
+      // The page's preload holds the load event back with the program.
+      const {tab, problems} = await openPage(browser, own.url, {waitUntil: 'domcontentloaded'});
+      assert.equal(await tab.evaluate(() => document.getElementById('hint').textContent), 'Loading…');
+      await tab.keyboard.type('ab++6');
+      assert.equal(await tab.evaluate(() => window.zizePage.ready), false, 'the keys came before the program');
+      await assertShows(tab, codesOf('++6'), 'the keys typed while loading');
+      assert.deepEqual(problems, []);
+      await tab.close();
+    } finally {
+      own.stop();
+    }
+  });
+
+  it('runs under a strict Content-Security-Policy, styled, with the real icon', async () => {
+    const own = await ownSite({policy: true});
+    try {
+      const {tab, problems} = await openPage(browser, own.url, {
+        beforeLoad: () => {
+          window.violations = [];
+          document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
+        },
+      });
+      await waitForText(tab, atTitle);
+      const look = await tab.evaluate(() => ({
+        bar: getComputedStyle(document.getElementById('bar')).backgroundColor,
+        text: getComputedStyle(document.getElementById('text')).whiteSpace,
+        icon: document.querySelector('link[rel=icon]').getAttribute('href'),
+        violations: window.violations,
+      }));
+      assert.deepEqual(look.violations, []);
+      assert.equal(look.bar, 'rgb(28, 28, 28)');
+      assert.equal(look.text, 'pre');
+      assert.match(look.icon, /^zize-64\.[0-9a-f]{10}\.png$/);
+      await tab.keyboard.type('ab+');
+      await assertShows(tab, codesOf('+'), 'zoomed in under the policy');
+      assert.deepEqual(problems, []);
+      await tab.close();
+    } finally {
+      own.stop();
+    }
+  });
+
+  it('reads the text screen to a screen reader without its padding, and the help box\'s lines', async () => {
+    const {tab} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    const said = await tab.waitForFunction(() => document.getElementById('said').textContent.includes('Press'))
+        .then(() => tab.evaluate(() => document.getElementById('said').textContent));
+    assert.equal(said, `RUVA\nVersion 7.4.0100  July 13,1996\nSyntax: Zize [options]\n${PROMPT}`);
+    const meta = await tab.evaluate(() => document.querySelector('meta[name=description]')?.content ?? '');
+    assert.match(meta, /archipelago/);
+    // The help box's lines, read from the picture.
+    await tab.keyboard.type('ab');
+    await tab.keyboard.press('F1');
+    await tab.waitForFunction(() => document.getElementById('said').textContent.includes('Zoom IN'));
+    const help = await tab.evaluate(() => [document.getElementById('said').textContent,
+                                           document.getElementById('picture').getAttribute('aria-label')]);
+    assert.equal(help[0].split('\n')[1], '+ --> Zoom IN');
+    assert.match(help[1], /^The map, with the text: F1 --> Help Menu; \+ --> Zoom IN;/);
+    await tab.close();
+  });
+
+  it('says so when the program cannot be loaded: its files missing, or the page opened from disk', async () => {
+    const own = await ownSite({missing: /\.wasm$/});
+    try {
+      const {tab} = await openPage(browser, own.url);
+      assert.match(await failure(tab), /could not be loaded \(zize\.[0-9a-f]{10}\.wasm: 404/);
+      assert.equal(await tab.evaluate(() => document.getElementById('hint').textContent),
+                   'The program could not be loaded.');
+      await tab.close();
+    } finally {
+      own.stop();
+    }
+    const noRuntime = await ownSite({missing: /^\/zize\.[0-9a-f]{10}\.js$/});
+    try {
+      const {tab} = await openPage(browser, noRuntime.url);
+      assert.match(await failure(tab), /could not be loaded \(zize\.[0-9a-f]{10}\.js did not load\)/);
+      await tab.close();
+    } finally {
+      noRuntime.stop();
+    }
+    // Firefox runs the program from a file on disk; Chromium refuses to fetch it there.
+    const tab = await browser.newPage();
+    await tab.goto(pathToFileURL(path.join(SITE, 'index.html')).href);
+    if (FIREFOX)
+      await waitForText(tab, atTitle);
+    else
+      assert.match(await failure(tab), /scripts\/web\.sh --serve/);
+    await tab.close();
+  });
+
+  it('loads and runs offline after one visit', async () => {
+    // A server of its own, which goes away.
+    const own = await ownSite({});
+    const {tab, problems} = await openPage(browser, own.url);
+    await waitForText(tab, atTitle);
+    await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+    own.stop();
+    await tab.reload();
+    await waitForText(tab, atTitle);
+    await tab.keyboard.type('ab+');
+    await assertShows(tab, codesOf('+'), 'zoomed in offline');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});
+
+// Chromium emulates a phone's touch screen; Firefox over WebDriver BiDi does not.
+describe('the page on a phone', {skip: FIREFOX}, () => {
+  const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+  it('leaves the title with a tap, zooms by a pinch, pans by a drag, shows the help box from the strip', async () => {
+    const {tab, problems} = await openPage(browser, site.url, phone);
+    await waitForText(tab, atTitle);
+    const box = (selector) => tab.$eval(selector, (e) => {
+      const r = e.getBoundingClientRect();
+      return {x: r.x, y: r.y, width: r.width, height: r.height};
+    });
+    const screen = await box('#screen');
+    const x = screen.x + screen.width / 2;
+    const y = screen.y + screen.height / 2;
+    await tab.touchscreen.tap(x, y);
+    await assertShows(tab, [], 'a tap leaves the title (as F1 does)', drawnPage);
+    const {keys, bar, text} = await tab.evaluate(() => ({
+      keys: getComputedStyle(document.getElementById('keys')).display,
+      bar: document.getElementById('bar').getBoundingClientRect().height,
+      text: parseFloat(document.getElementById('text').style.fontSize),
+    }));
+    assert.equal(keys, 'flex', 'the strip of keys is shown');
+    assert.ok(bar < 90, `the bar is compact (${bar} px)`);
+    assert.ok(text >= 11, `the title's text is legible (${text} px)`);
+    const strip = await box('#keys');
+    const picture = await box('#picture');
+    assert.ok(strip.y >= picture.y + picture.height, 'the strip is below the picture, not over it');
+
+    // Two fingers apart by 1.3 times their distance: one zoom key.
+    const a = await tab.touchscreen.touchStart(x - 40, y);
+    const b = await tab.touchscreen.touchStart(x + 40, y);
+    for (let step = 1; step <= 4; step++) {
+      await a.move(x - 40 - 3 * step, y);
+      await b.move(x + 40 + 3 * step, y);
+    }
+    await a.end();
+    await b.end();
+    await assertShows(tab, codesOf('+'), 'a pinch zooms in once', drawnPage);
+
+    // A drag of two and a half steps to the right: the picture follows by two pan keys.
+    const step = Math.min(screen.height, screen.width * 3 / 4) / 50;
+    const finger = await tab.touchscreen.touchStart(x, y);
+    for (let i = 1; i <= 5; i++) await finger.move(x + i * step / 2, y);
+    await finger.end();
+    await assertShows(tab, codesOf('+66'), 'a drag pans', drawnPage);
+
+    await tab.tap('#keys button[data-code=F1]');
+    await assertShows(tab, [...codesOf('+66'), ...F1], 'the strip\'s F1 shows the help box', drawnPage);
+    // On its side the strip goes to the right of the picture.
+    await tab.setViewport({...phone, width: phone.height, height: phone.width});
+    await assertShows(tab, [...codesOf('+66'), ...F1], 'the help box, the phone on its side', drawnPage);
+    const [side, shown] = [await box('#keys'), await box('#picture')];
+    assert.ok(side.x >= shown.x + shown.width - 1 && side.height > side.width, 'the strip is beside the picture');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('can be installed, and says what it needs without JavaScript', async () => {
+    const {tab} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+    const session = await tab.createCDPSession();
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    await tab.close();
+    const plain = await browser.newPage();
+    await plain.setJavaScriptEnabled(false);
+    await plain.goto(site.url);
+    const shown = await plain.$eval('noscript', (e) => e.textContent);
+    assert.match(shown, /only with JavaScript/);
+    const bar = await plain.$$eval('#bar > *', (all) => all.filter((e) => e.offsetParent !== null && e.textContent)
+        .map((e) => e.id));
+    assert.deepEqual(bar, [], 'no hint or button that could not work');
+    assert.equal((await textScreen(plain).catch(() => null)), null);
+    await plain.close();
+  });
+});
