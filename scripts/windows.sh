@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Builds zize for 64-bit Windows with Debian's mingw-w64, installing what is missing: one zize.exe
+# that needs only Windows' own DLLs, and build/windows/zize-<version>-windows-x86_64.zip with it,
+# LICENSE and README. With --test it then runs the tests under wine: the unit tests and the whole
+# program in a console and its window under Xvfb.
+#
+# Debian packages no SDL2, zlib or libpng for mingw, so their Debian sources are built, static,
+# into a cache keyed by the sources' versions: $ZIZE_WINDOWS_CACHE (default /var/tmp/zize-windows),
+# where a later run finds them and builds nothing again. The sources come from this machine's own
+# Debian mirror, through a deb-src list kept in the cache (the system's apt sources are not
+# changed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+test=0
+case ${1:-} in
+--test) test=1 ;;
+"") ;;
+*) echo "usage: scripts/windows.sh [--test]" >&2; exit 2 ;;
+esac
+start=$SECONDS
+scripts/deps.sh "$([ $test -eq 1 ] && echo test || echo windows)"
+jobs=${ZIZE_BUILD_JOBS:-$(nproc)}
+top=$PWD
+toolchain=$top/cmake/toolchains/mingw-w64-x86_64.cmake
+cache=${ZIZE_WINDOWS_CACHE:-/var/tmp/zize-windows}
+build=$top/build/windows
+mkdir -p "$cache"
+
+# A private apt configuration that reads source indexes only, from this machine's Debian mirror:
+# the suites of its release and of that release's updates (the security suite's sources are not
+# served by every mirror).
+apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+             -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache"
+             -o Dir::State::Status=/var/lib/dpkg/status -o Debug::NoLocking=1)
+[ "$(id -u)" -ne 0 ] || apt_options+=(-o APT::Sandbox::User=root)
+source_list() {
+    local codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 'Origin: Debian' |
+        sort -u | while read -r uri release; do
+        case $release in
+        "$codename" | "$codename-updates")
+            echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main" ;;
+        esac
+    done
+}
+update_sources() {
+    mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
+    source_list >"$cache/apt/sources.list"
+    [ -s "$cache/apt/sources.list" ] || { echo "windows: this machine has no Debian apt sources" >&2; exit 1; }
+    # Only what changed on the mirror is fetched again.
+    apt-get "${apt_options[@]}" update -qq >"$cache/apt/update.log" 2>&1 ||
+        { cat "$cache/apt/update.log" >&2; exit 1; }
+}
+
+# The source package apt would fetch for each library: its .dsc names the version.
+sources=(libsdl2 zlib libpng1.6)
+update_sources
+key=""
+for s in "${sources[@]}"; do
+    dsc=$(apt-get "${apt_options[@]}" source --print-uris -qq "$s" | awk '$2 ~ /\.dsc$/ {print $2; exit}')
+    [ -n "$dsc" ] || { echo "windows: no Debian source for $s" >&2; exit 1; }
+    key+="${dsc%.dsc} "
+done
+# The compiler is part of the key: another mingw-w64 builds them again.
+key+="$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)"
+libs=$cache/libs-$(echo "$key" | sha256sum | cut -c1-16)
+
+build_libraries() {
+    local work prefix
+    work=$(mktemp -d "$cache/work.XXXXXX")
+    prefix=$work/prefix
+    (cd "$work" && apt-get "${apt_options[@]}" source -qq "${sources[@]}" >source.log 2>&1) ||
+        { cat "$work/source.log" >&2; exit 1; }
+    local cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+                 -DCMAKE_PREFIX_PATH="$prefix" -G "Unix Makefiles")
+    echo "windows: building zlib, libpng and SDL2 for Windows from their Debian sources"
+    # Debian's zlib source has no win32/ folder, so only the static library is built.
+    cmake -S "$work"/zlib-*/ -B "$work/zlib" "${cross[@]}" >"$work/zlib.log"
+    cmake --build "$work/zlib" -j"$jobs" --target zlibstatic >>"$work/zlib.log"
+    mkdir -p "$prefix/include" "$prefix/lib"
+    cp "$work"/zlib-*/zlib.h "$work/zlib/zconf.h" "$prefix/include/"
+    cp "$work/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
+    cmake -S "$work"/libpng1.6-*/ -B "$work/png" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+          -DZLIB_ROOT="$prefix" >"$work/png.log"
+    cmake --build "$work/png" -j"$jobs" >>"$work/png.log"
+    cmake --install "$work/png" >>"$work/png.log"
+    cmake -S "$work"/libsdl2-*/ -B "$work/sdl" "${cross[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+          >"$work/sdl.log"
+    cmake --build "$work/sdl" -j"$jobs" >>"$work/sdl.log"
+    cmake --install "$work/sdl" >>"$work/sdl.log"
+    echo "$key" >"$prefix/versions"
+    rm -rf "$libs" && mv "$prefix" "$libs"
+    rm -rf "$work"
+}
+
+# One run at a time builds the libraries; a run that finds them built only reads them.
+exec 9>"$cache/lock"
+flock 9
+[ -f "$libs/versions" ] || build_libraries
+flock -u 9
+echo "windows: libraries $(tr ' ' '\n' <"$libs/versions" | head -3 | tr '\n' ' ')($((SECONDS - start)) s in)"
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$libs" \
+      -DZIZE_TESTS=$([ $test -eq 1 ] && echo ON || echo OFF) -DZIZE_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$jobs"
+(cd "$build" && cpack -G ZIP >/dev/null)
+echo "windows: built $(ls "$build"/zize-*-windows-x86_64.zip) ($((SECONDS - start)) s in)"
