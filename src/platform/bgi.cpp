@@ -7,9 +7,9 @@
 #include <string>
 
 #include "conio.h"
+#include "console.h"
 #include "host.h"
 #include "input/key_queue.h"
-#include "system.h"
 
 namespace {
 

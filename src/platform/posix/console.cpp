@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "posix/terminfo.h"
-#include "system.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files.h"
 #include "present/png_image.h"
-#include "system.h"
 
 namespace platform {
 

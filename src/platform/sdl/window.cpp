@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console.h"
+#include "files.h"
 #include "graphics/palette.h"
 #include "present/icon.h"
 #include "present/png_image.h"
-#include "system.h"
 
 namespace platform {
 
@@ -79,7 +80,7 @@ Size largest_window_size() {
 std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& reason) {
     // The X connection must take no number of standard input, output or error.
     open_standard_descriptors();
-    // The program handles its own signals.
+    // The console, not SDL, handles the ways the process is interrupted or ended.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const bool driver_chosen = env_set("SDL_VIDEODRIVER");

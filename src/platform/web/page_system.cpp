@@ -6,12 +6,13 @@
 #include <cstdio>
 
 #include "canvas.h"
+#include "console.h"
+#include "files.h"
 #include "graphics/palette.h"
 #include "input/key_queue.h"
 #include "page_keys.h"
 #include "page_wait.h"
 #include "present/png_image.h"
-#include "system.h"
 
 namespace {
 

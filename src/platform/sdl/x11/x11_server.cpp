@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "system.h"
+#include "console.h"
 
 namespace platform {
 
