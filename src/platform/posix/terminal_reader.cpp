@@ -6,55 +6,35 @@
 
 #include <cerrno>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "console.h"
 #include "input/key_queue.h"
-#include "input/terminal_keys.h"
-#include "input/terminal_replies.h"
+#include "input/terminal_input.h"
 
 namespace platform {
 
 namespace {
 
-// How long an ESC waits for the rest of an escape sequence before it counts as the ESC key.
-constexpr int kEscapeTimeoutMs = 40;
-// The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
-constexpr std::size_t kQueueLimit = 4096;
-
 void read_terminal(KeyQueue& queue) {
-    TerminalDecoder decoder;
-    std::vector<std::uint8_t> codes;
-    std::vector<std::string> replies;
+    TerminalInput input(queue);
     std::uint8_t bytes[256];
     for (;;) {
-        queue.wait_for_room(kQueueLimit);
+        input.wait_for_room();
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&fd, 1, decoder.pending() ? kEscapeTimeoutMs : -1);
+        const int ready = poll(&fd, 1, input.wait_ms());
         if (ready < 0 && errno == EINTR) continue;
-        codes.clear();
         if (ready == 0) {
-            decoder.flush(codes);
-            queue.push(codes);
+            input.timed_out();
             continue;
         }
         const ssize_t got = ready < 0 ? -1 : read(STDIN_FILENO, bytes, sizeof bytes);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
-            decoder.flush(codes);
-            queue.push(codes);
-            queue.end_input();
+            input.ended();
             return;
         }
-        for (ssize_t i = 0; i < got; ++i)
-            decoder.feed(bytes[i], codes);
-        // The terminal's answers go to the screen that asked; they are never keys.
-        replies.clear();
-        decoder.take_replies(replies);
-        terminal_replies().post(replies);
-        queue.push(codes);
+        input.take(bytes, static_cast<std::size_t>(got));
     }
 }
 
