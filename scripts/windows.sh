@@ -36,7 +36,8 @@ apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::Sour
 [ "$(id -u)" -ne 0 ] || apt_options+=(-o APT::Sandbox::User=root)
 source_list() {
     local codename
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+    # shellcheck disable=SC2016  # apt's own fields
     apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 'Origin: Debian' |
         sort -u | while read -r uri release; do
         case $release in
@@ -63,9 +64,10 @@ for s in "${sources[@]}"; do
     [ -n "$dsc" ] || { echo "windows: no Debian source for $s" >&2; exit 1; }
     key+="${dsc%.dsc} "
 done
-# The compiler is part of the key: another mingw-w64 builds them again.
-key+="$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)"
-libs=$cache/libs-$(echo "$key" | sha256sum | cut -c1-16)
+libs_key() {
+    # The compiler and the way they are built are part of the key: either changed builds them again.
+    echo "$key$(x86_64-w64-mingw32-gcc-posix -dumpfullversion) $(declare -f build_libraries | sha256sum | cut -c1-16)"
+}
 
 build_libraries() {
     local work prefix
@@ -83,18 +85,23 @@ build_libraries() {
     cp "$work"/zlib-*/zlib.h "$work/zlib/zconf.h" "$prefix/include/"
     cp "$work/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
     cmake -S "$work"/libpng1.6-*/ -B "$work/png" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-          -DZLIB_ROOT="$prefix" >"$work/png.log"
+          >"$work/png.log" 2>&1
     cmake --build "$work/png" -j"$jobs" >>"$work/png.log"
     cmake --install "$work/png" >>"$work/png.log"
+    # The window needs SDL's video, events, renderers, threads and timers; not its sound, game
+    # controllers, sensors or the rest.
+    local part without=()
+    for part in AUDIO JOYSTICK HAPTIC HIDAPI SENSOR POWER LOCALE MISC FILESYSTEM; do without+=("-DSDL_$part=OFF"); done
     cmake -S "$work"/libsdl2-*/ -B "$work/sdl" "${cross[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-          >"$work/sdl.log"
+          "${without[@]}" >"$work/sdl.log"
     cmake --build "$work/sdl" -j"$jobs" >>"$work/sdl.log"
     cmake --install "$work/sdl" >>"$work/sdl.log"
-    echo "$key" >"$prefix/versions"
+    libs_key >"$prefix/versions"
     rm -rf "$libs" && mv "$prefix" "$libs"
     rm -rf "$work"
 }
 
+libs=$cache/libs-$(libs_key | sha256sum | cut -c1-16)
 # One run at a time builds the libraries; a run that finds them built only reads them.
 exec 9>"$cache/lock"
 flock 9
@@ -102,8 +109,29 @@ flock 9
 flock -u 9
 echo "windows: libraries $(tr ' ' '\n' <"$libs/versions" | head -3 | tr '\n' ' ')($((SECONDS - start)) s in)"
 
+tests=(-DZIZE_TESTS=OFF)
+if [ $test -eq 1 ]; then
+    # The Linux build the tests compare with: its zize_replay and zize, built where the test
+    # command builds them (nothing to do when it just has).
+    host=$top/build/release
+    [ -f "$host/CMakeCache.txt" ] || cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$host" -j"$jobs" --target zize zize_replay >/dev/null
+    tests=(-DZIZE_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$top/tests/windows/wine.sh" -DZIZE_HOST_BUILD="$host")
+fi
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$libs" \
-      -DZIZE_TESTS=$([ $test -eq 1 ] && echo ON || echo OFF) -DZIZE_BENCH=OFF >/dev/null
+      -DZIZE_BENCH=OFF "${tests[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"
 (cd "$build" && cpack -G ZIP >/dev/null)
-echo "windows: built $(ls "$build"/zize-*-windows-x86_64.zip) ($((SECONDS - start)) s in)"
+zip=$(ls "$build"/zize-*-windows-x86_64.zip)
+# One program that needs only Windows' own DLLs.
+x86_64-w64-mingw32-objdump -p "$build/zize.exe" | awk '/DLL Name:/ {print $3}' | sort -f >"$build/dlls"
+if grep -viE '^(advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm)\.dll$' \
+        "$build/dlls"; then
+    echo "windows: zize.exe needs the DLLs above, which are not Windows' own" >&2
+    exit 1
+fi
+echo "windows: built $zip, zize.exe $(stat -c %s "$build/zize.exe") bytes, the zip $(stat -c %s "$zip") ($((SECONDS - start)) s in)"
+if [ $test -eq 1 ]; then
+    (cd "$build" && ctest --output-on-failure -j"${ZIZE_JOBS:-2}")
+    echo "windows: tested ($((SECONDS - start)) s in)"
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a Windows program under wine, in the tests' own wine prefix (WINEPREFIX, made at the first
-# run), quietly: CTest's emulator for the Windows build.
+# run), quietly: CTest's emulator for the Windows build. With no program, only makes the prefix.
 set -euo pipefail
 export WINEPREFIX=${WINEPREFIX:?WINEPREFIX names the tests\' wine prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -14,4 +14,4 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1
     wineserver -w
 fi
-exec wine "$@"
+[ $# -eq 0 ] || exec wine "$@"

@@ -142,7 +142,8 @@ bool console_write(std::string_view bytes) {
     std::size_t left = bytes.size();
     while (left > 0) {
         DWORD wrote = 0;
-        if (!WriteFile(output, at, static_cast<DWORD>(std::min<std::size_t>(left, 1 << 20)), &wrote, nullptr) ||
+        if (!WriteFile(output, at, static_cast<DWORD>(std::min<std::size_t>(left, 1 << 20)), &wrote,
+                       nullptr) ||
             wrote == 0)
             return false;
         at += wrote;
@@ -175,7 +176,8 @@ void console_graphics_mode(std::string_view, std::string_view leave, void (*)())
 
 // A console that takes control sequences takes xterm's; it says nothing of its colours.
 const TerminalDescription& terminal_description() {
-    static const TerminalDescription described{"\x1b[?1049h", "\x1b[?1049l", "\x1b[?25l", "\x1b[?25h", true, 0};
+    static const TerminalDescription described{"\x1b[?1049h", "\x1b[?1049l", "\x1b[?25l",
+                                               "\x1b[?25h",   true,          0};
     return described;
 }
 

@@ -32,8 +32,8 @@ bool special_key(std::uint16_t scan, Key& key) {
         return true;
     }
     // From 0x47; the keypad's minus (0x4A) and plus (0x4E) are characters, not in here.
-    constexpr Key cursor[] = {Key::home, Key::up,   Key::pgup, Key::home, Key::left, Key::center, Key::right,
-                              Key::home, Key::end,  Key::down, Key::pgdn, Key::ins,  Key::del};
+    constexpr Key cursor[] = {Key::home, Key::up,  Key::pgup, Key::home, Key::left, Key::center, Key::right,
+                              Key::home, Key::end, Key::down, Key::pgdn, Key::ins,  Key::del};
     switch (scan) {
     case 0x57: key = Key::f11; return true;
     case 0x58: key = Key::f12; return true;
@@ -63,7 +63,8 @@ void console_key_codes(const ConsoleKey& key, std::vector<std::uint8_t>& out) {
     if (special_key(scan, special) && (enhanced || key.character == 0)) {
         const bool function = special <= Key::f12;
         // Only Ctrl changes a cursor key's code: Alt+Ctrl+Home is Ctrl+Home.
-        put_extended(function ? code_of(special, shift, ctrl, alt) : code_of(special, false, ctrl, false), out);
+        put_extended(function ? code_of(special, shift, ctrl, alt) : code_of(special, false, ctrl, false),
+                     out);
         return;
     }
     switch (enhanced && scan != 0x1C ? 0 : scan) {
