@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
 #include "graphics/palette.h"
 #include "present/png_image.h"
+#include "present/screenshot.h"
 
 namespace platform {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "console.h"
-#include "files.h"
 #include "graphics/palette.h"
 #include "present/icon.h"
 #include "present/png_image.h"
+#include "present/screenshot.h"
 
 namespace platform {
 

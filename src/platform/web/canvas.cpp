@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
-#include "files.h"
 #include "graphics/palette.h"
 #include "host.h"
 #include "page_wait.h"
 #include "present/png_image.h"
 #include "present/scaling.h"
+#include "present/screenshot.h"
 
 namespace {
 
