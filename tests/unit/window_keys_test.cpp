@@ -6,22 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "key_positions.h"
+
 namespace {
 
 using Codes = std::vector<int>;
 
 // One window event: a key-down, or (when `text` is set) a text event.
 struct Event {
-    SDL_Keysym key{};
+    SDL_KeyboardEvent key{};
     const char* text = nullptr;
 };
 
 // A key-down as a layout gives it: `sym` is the keycode the layout has for the key.
 Event laid_out(SDL_Scancode scancode, SDL_Keycode sym, int mod = KMOD_NONE) {
     Event e;
-    e.key.scancode = scancode;
-    e.key.sym = sym;
-    e.key.mod = static_cast<Uint16>(mod);
+    e.key.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = static_cast<Uint16>(mod);
     return e;
 }
 
@@ -115,26 +118,14 @@ TEST(WindowKeys, AltWithLetterOrDigitGivesItsScanCodeAndNoCharacter) {
         {"Alt+X then x",
          {key(SDL_SCANCODE_X, lalt), text("x"), key(SDL_SCANCODE_X), text("x")},
          {0, 45, 'x'}},
-        {"rows of letters",
-         {key(SDL_SCANCODE_Q, lalt), key(SDL_SCANCODE_P, lalt), key(SDL_SCANCODE_A, lalt),
-          key(SDL_SCANCODE_L, lalt), key(SDL_SCANCODE_Z, lalt)},
-         {0, 16, 0, 25, 0, 30, 0, 38, 0, 44}},
         {"by position on AZERTY", {laid_out(SDL_SCANCODE_Q, 'a', lalt), text("a")}, {0, 16}},
         {"by position on a Cyrillic layout",
          {laid_out(SDL_SCANCODE_X, 0x447, lalt), text("\xD1\x87")},
          {0, 45}},
-        {"digit row",
-         {key(SDL_SCANCODE_1, lalt), key(SDL_SCANCODE_9, lalt), key(SDL_SCANCODE_0, lalt),
-          key(SDL_SCANCODE_MINUS, lalt), key(SDL_SCANCODE_EQUALS, lalt)},
-         {0, 120, 0, 128, 0, 129, 0, 130, 0, 131}},
         {"digit row on AZERTY", {laid_out(SDL_SCANCODE_1, '&', lalt), text("&")}, {0, 120}},
-        {"Alt+Backspace",
-         {key(SDL_SCANCODE_BACKSPACE, lalt), key(SDL_SCANCODE_BACKSPACE, ralt)},
-         {0, 14, 0, 14}},
         // No Alt code of its own: the key as it is.
         {"Alt+semicolon", {key(SDL_SCANCODE_SEMICOLON, lalt), text(";")}, {';'}},
-        {"Alt+Enter", {key(SDL_SCANCODE_RETURN, lalt)}, {13}},
-        {"Alt+Tab", {key(SDL_SCANCODE_TAB, lalt)}, {9}},
+        {"Alt+Tab", {key(SDL_SCANCODE_TAB, lalt), text("\t")}, {9}},
     });
 }
 
@@ -150,22 +141,13 @@ TEST(WindowKeys, AltGrTypesCharacters) {
     });
 }
 
+// Ctrl takes the layout's character from SDL's keycode, and the position's where it has none.
 TEST(WindowKeys, CtrlCombinations) {
     expect_all({
-        {"Ctrl+A", {key(SDL_SCANCODE_A, lctrl)}, {1}},
-        {"Ctrl+Z", {key(SDL_SCANCODE_Z, KMOD_RCTRL)}, {26}},
-        {"Ctrl+Shift+C", {key(SDL_SCANCODE_C, lctrl | shift)}, {3}},
+        {"Ctrl+A", {key(SDL_SCANCODE_A, lctrl), text("a")}, {1}},
         {"Ctrl+A on AZERTY follows the layout", {laid_out(SDL_SCANCODE_Q, 'a', lctrl)}, {1}},
         {"Ctrl+C on a Cyrillic layout", {laid_out(SDL_SCANCODE_C, 0x441, lctrl)}, {3}},
-        {"Ctrl+[", {key(SDL_SCANCODE_LEFTBRACKET, lctrl)}, {27}},
-        {"Ctrl+\\", {key(SDL_SCANCODE_BACKSLASH, lctrl)}, {28}},
-        {"Ctrl+]", {key(SDL_SCANCODE_RIGHTBRACKET, lctrl)}, {29}},
-        {"Ctrl+2", {key(SDL_SCANCODE_2, lctrl)}, {0, 3}},
         {"Ctrl+2 on AZERTY", {laid_out(SDL_SCANCODE_2, 0xE9, lctrl)}, {0, 3}},
-        {"Ctrl+6", {key(SDL_SCANCODE_6, lctrl)}, {30}},
-        {"Ctrl+minus", {key(SDL_SCANCODE_MINUS, lctrl)}, {31}},
-        {"Ctrl+Enter", {key(SDL_SCANCODE_RETURN, lctrl), key(SDL_SCANCODE_KP_ENTER, lctrl)}, {10, 10}},
-        {"Ctrl+Backspace", {key(SDL_SCANCODE_BACKSPACE, lctrl)}, {127}},
         {"Ctrl with a key without a code", {key(SDL_SCANCODE_SEMICOLON, lctrl), text(";")}, {';'}},
         {"text SDL sends anyway is dropped", {key(SDL_SCANCODE_A, lctrl), text("a"), text("b")}, {1, 'b'}},
     });
@@ -174,52 +156,82 @@ TEST(WindowKeys, CtrlCombinations) {
 TEST(WindowKeys, KeysWithoutACharacter) {
     expect_all({
         {"Enter", {key(SDL_SCANCODE_RETURN), text("\r")}, {13}},
-        {"keypad Enter", {key(SDL_SCANCODE_KP_ENTER, num)}, {13}},
-        {"Backspace", {key(SDL_SCANCODE_BACKSPACE)}, {8}},
         {"Tab", {key(SDL_SCANCODE_TAB), text("\t")}, {9}},
-        {"Shift+Tab", {key(SDL_SCANCODE_TAB, shift)}, {0, 15}},
-        {"Escape", {key(SDL_SCANCODE_ESCAPE)}, {27}},
-        {"cursor block",
-         {key(SDL_SCANCODE_HOME), key(SDL_SCANCODE_UP), key(SDL_SCANCODE_PAGEUP), key(SDL_SCANCODE_LEFT),
-          key(SDL_SCANCODE_RIGHT), key(SDL_SCANCODE_END), key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_PAGEDOWN),
-          key(SDL_SCANCODE_INSERT), key(SDL_SCANCODE_DELETE)},
-         {0, 71, 0, 72, 0, 73, 0, 75, 0, 77, 0, 79, 0, 80, 0, 81, 0, 82, 0, 83}},
-        {"Ctrl with the cursor block",
-         {key(SDL_SCANCODE_LEFT, lctrl), key(SDL_SCANCODE_RIGHT, lctrl), key(SDL_SCANCODE_END, lctrl),
-          key(SDL_SCANCODE_PAGEDOWN, lctrl), key(SDL_SCANCODE_HOME, lctrl), key(SDL_SCANCODE_PAGEUP, lctrl)},
-         {0, 115, 0, 116, 0, 117, 0, 118, 0, 119, 0, 132}},
-        {"combinations without a code of their own",
-         {key(SDL_SCANCODE_UP, lctrl), key(SDL_SCANCODE_HOME, shift), key(SDL_SCANCODE_LEFT, lalt),
-          key(SDL_SCANCODE_DELETE, lctrl)},
-         {0, 72, 0, 71, 0, 75, 0, 83}},
-        {"F11 and F12 with each modifier",
-         {key(SDL_SCANCODE_F11), key(SDL_SCANCODE_F12), key(SDL_SCANCODE_F11, shift),
-          key(SDL_SCANCODE_F12, shift), key(SDL_SCANCODE_F11, lctrl), key(SDL_SCANCODE_F12, lctrl),
-          key(SDL_SCANCODE_F11, lalt), key(SDL_SCANCODE_F12, ralt)},
-         {0, 133, 0, 134, 0, 135, 0, 136, 0, 137, 0, 138, 0, 139, 0, 140}},
-        {"Alt wins over Ctrl, Ctrl over Shift",
-         {key(SDL_SCANCODE_F1, lctrl | lalt), key(SDL_SCANCODE_F1, lctrl | shift)},
-         {0, 104, 0, 94}},
         {"a text event for the same press is dropped",
          {key(SDL_SCANCODE_F1), text("x"), text("y")},
          {0, 59, 'y'}},
     });
 }
 
-TEST(WindowKeys, FunctionKeysOneToTen) {
+// SDL's modifiers, as the keyboard model has them.
+TEST(WindowKeys, ModifiersAsTheModelHasThem) {
     const struct {
         int mod;
-        int first;
-    } forms[] = {{KMOD_NONE, 59}, {shift, 84}, {KMOD_RSHIFT, 84}, {lctrl, 94}, {lalt, 104}, {ralt, 104}};
-    for (const auto& form : forms) {
-        for (int i = 0; i < 10; ++i) {
-            const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i);
-            EXPECT_EQ(run({key(scancode, form.mod)}), (Codes{0, form.first + i}))
-                << "F" << i + 1 << " mod " << form.mod;
-        }
+        platform::Modifiers held;
+    } cases[] = {
+        {KMOD_LSHIFT, {true, false, false, false, false}}, {KMOD_RSHIFT, {true, false, false, false, false}},
+        {KMOD_LCTRL, {false, true, false, false, false}},  {KMOD_RCTRL, {false, true, false, false, false}},
+        {KMOD_LALT, {false, false, true, false, false}},   {KMOD_RALT, {false, false, true, true, false}},
+        {KMOD_MODE, {false, false, false, true, false}},   {KMOD_NUM, {false, false, false, false, true}},
+        {KMOD_CAPS, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const platform::Modifiers held = platform::press_of(key(SDL_SCANCODE_A, c.mod).key).held;
+        EXPECT_EQ(held.shift, c.held.shift) << c.mod;
+        EXPECT_EQ(held.ctrl, c.held.ctrl) << c.mod;
+        EXPECT_EQ(held.alt, c.held.alt) << c.mod;
+        EXPECT_EQ(held.altgr, c.held.altgr) << c.mod;
+        EXPECT_EQ(held.num_lock, c.held.num_lock) << c.mod;
     }
+    Event held_down = key(SDL_SCANCODE_A);
+    held_down.key.repeat = 1;
+    EXPECT_TRUE(platform::press_of(held_down.key).repeat);
+    EXPECT_EQ(platform::press_of(laid_out(SDL_SCANCODE_Q, 'a').key).layout_character, 'a');
+    EXPECT_EQ(platform::press_of(laid_out(SDL_SCANCODE_X, 0x447).key).layout_character, 0);
 }
 
+// Every position has its SDL name; the names SDL has twice for one key, or under another name,
+// give that key.
+TEST(WindowKeys, PositionsOfSdlsScancodes) {
+    std::vector<bool> named(0x10000, false);
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+        named[static_cast<std::size_t>(platform::position_of(static_cast<SDL_Scancode>(s)))] = true;
+    for (const platform::KeyPosition position : test_support::kAllKeyPositions)
+        EXPECT_TRUE(named[static_cast<std::size_t>(position)]) << static_cast<int>(position);
+    using P = platform::KeyPosition;
+    const std::pair<SDL_Scancode, P> rows[] = {
+        {SDL_SCANCODE_A, P::a},
+        {SDL_SCANCODE_RETURN2, P::enter},
+        {SDL_SCANCODE_NONUSHASH, P::backslash},
+        {SDL_SCANCODE_NONUSBACKSLASH, P::intl_backslash},
+        {SDL_SCANCODE_MODE, P::alt_right},
+        {SDL_SCANCODE_KP_PERIOD, P::keypad_decimal},
+        {SDL_SCANCODE_GRAVE, P::backquote},
+        {SDL_SCANCODE_F13, P::none},
+        {SDL_SCANCODE_UNKNOWN, P::none},
+    };
+    for (const auto& [scancode, position] : rows)
+        EXPECT_EQ(platform::position_of(scancode), position) << SDL_GetScancodeName(scancode);
+}
+
+// The window's own keys come from the model and give no codes.
+TEST(WindowKeys, WindowKeys) {
+    platform::WindowKeys keys;
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(keys.key_down(key(SDL_SCANCODE_RETURN, lalt).key, out), platform::WindowKey::full_screen);
+    EXPECT_EQ(keys.key_down(key(SDL_SCANCODE_KP_ENTER, ralt).key, out), platform::WindowKey::full_screen);
+    EXPECT_EQ(keys.key_down(key(SDL_SCANCODE_PRINTSCREEN).key, out), platform::WindowKey::save);
+    Event held_down = key(SDL_SCANCODE_PRINTSCREEN, shift);
+    EXPECT_EQ(keys.key_down(held_down.key, out), platform::WindowKey::save_shared);
+    held_down.key.repeat = 1;
+    EXPECT_EQ(keys.key_down(held_down.key, out), platform::WindowKey::held);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(keys.key_down(key(SDL_SCANCODE_RETURN, lctrl | lalt).key, out), platform::WindowKey::none);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{10}));
+}
+
+// With Num Lock on (turned round by Shift) the keypad's digit keys give their text; without, the
+// cursor key and never their text.
 TEST(WindowKeys, KeypadFollowsNumLock) {
     const std::vector<std::pair<SDL_Scancode, const char*>> digits = {
         {SDL_SCANCODE_KP_7, "7"}, {SDL_SCANCODE_KP_8, "8"},     {SDL_SCANCODE_KP_9, "9"},
@@ -232,15 +244,11 @@ TEST(WindowKeys, KeypadFollowsNumLock) {
         const int c = static_cast<unsigned char>(character[0]);
         SCOPED_TRACE(character);
         EXPECT_EQ(run({key(scancode, num), text(character)}), Codes{c}) << "NumLock on";
-        EXPECT_EQ(run({key(scancode, KMOD_NONE)}), (Codes{0, cursor[i]})) << "NumLock off";
         EXPECT_EQ(run({key(scancode, KMOD_NONE), text(character)}), (Codes{0, cursor[i]}))
             << "NumLock off, text";
-        // Shift turns NumLock round for the key.
         EXPECT_EQ(run({key(scancode, shift), text(character)}), Codes{c}) << "NumLock off, Shift";
-        EXPECT_EQ(run({key(scancode, num | shift)}), (Codes{0, cursor[i]})) << "NumLock on, Shift";
     }
     expect_all({
-        {"Ctrl+keypad 4 with NumLock off", {key(SDL_SCANCODE_KP_4, lctrl)}, {0, 115}},
         {"the point key on a German layout", {key(SDL_SCANCODE_KP_PERIOD, num), text(",")}, {','}},
     });
 }

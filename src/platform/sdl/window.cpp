@@ -301,9 +301,7 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
     // A key's modifiers come from SDL's own state, which SDL clears when the focus leaves and takes
     // from the keyboard again when it comes back or when a grab (a window manager's Alt+Tab) ends:
     // an Alt held across Alt+Tab does not stay held. Num Lock too is read from the keyboard.
-    case SDL_KEYDOWN:
-        if (!window_key(event.key)) keys_.key_down(event.key.keysym, codes);
-        break;
+    case SDL_KEYDOWN: act_on(keys_.key_down(event.key, codes)); break;
     case SDL_TEXTINPUT: keys_.text_input(event.text.text, codes); break;
     // Closing the window (SDL reports it as quitting once the last window goes) is ESC.
     case SDL_QUIT: codes.push_back(27); break;
@@ -337,19 +335,14 @@ void Window::keep_within_largest_size() {
         SDL_SetWindowSize(window_, std::min(width, largest.width), std::min(height, largest.height));
 }
 
-bool Window::window_key(const SDL_KeyboardEvent& key) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const Uint16 mod = key.keysym.mod;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    if (enter && (mod & KMOD_ALT) && !(mod & KMOD_CTRL)) {
-        if (!key.repeat) toggle_fullscreen();
-        return true;
+void Window::act_on(WindowKey key) {
+    switch (key) {
+    case WindowKey::full_screen: toggle_fullscreen(); break;
+    case WindowKey::save: save_screen(false); break;
+    case WindowKey::save_shared: save_screen(true); break;
+    case WindowKey::none:
+    case WindowKey::held: break;
     }
-    if (code == SDL_SCANCODE_PRINTSCREEN) {
-        if (!key.repeat) save_screen((key.keysym.mod & KMOD_SHIFT) != 0);
-        return true;
-    }
-    return false;
 }
 
 // Sets the window's title at once.

@@ -47,7 +47,7 @@ class Window final : public Screen {
 
     Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, X11Display x11);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
-    bool window_key(const SDL_KeyboardEvent& key);
+    void act_on(WindowKey key);
     void keep_within_largest_size();
     void set_title(const char* title);
     void toggle_fullscreen();

@@ -1,176 +1,86 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Choices where the window's keyboard and the original one differ:
-// - Alt+letter, Alt+digit, Alt+minus and Alt+equals take the left Alt key only, and not together
-//   with Ctrl or AltGr (KMOD_MODE): the right Alt key is AltGr on many layouts, and on X11 it
-//   often arrives as plain KMOD_RALT, so a character it types must stay a character. The key is
-//   found by its position (scancode), as the original scan codes were, so any layout works.
-// - Alt or Ctrl with a key that had no such code on the original keyboard (Alt+Enter, Ctrl+;)
-//   gives the key as it is, from its text event if SDL sends one.
-// - On the keypad Shift turns NumLock round for the key, as on the original keyboard.
+// SDL's modifiers as the keyboard model has them: the right Alt key is AltGr on many layouts, and
+// on X11 it often arrives as plain KMOD_RALT, so it counts as AltGr as well as Alt (KMOD_MODE is
+// AltGr itself). Num Lock comes from the keyboard with every event.
 #include "window_keys.h"
 
-#include "input/cp437.h"
-#include "input/scan_codes.h"
-
-#include <cstring>
+#include "input/key_position.h"
 
 namespace platform {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using P = KeyPosition;
 
-bool is_modifier(SDL_Scancode s) {
-    return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_MODE ||
-           s == SDL_SCANCODE_CAPSLOCK || s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
-}
-
-void put_extended(std::uint8_t code, Bytes& out) {
-    out.insert(out.end(), {0, code});
-}
-
-void put_function_key(int n, Uint16 mod, Bytes& out) {
-    const auto key = static_cast<Key>(static_cast<int>(Key::f1) + n);
-    put_extended(code_of(key, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0), out);
-}
-
-// Only Ctrl changes a cursor key's code here: Alt+Ctrl+Home is Ctrl+Home.
-void put_cursor_key(Key key, Uint16 mod, Bytes& out) {
-    put_extended(code_of(key, false, (mod & KMOD_CTRL) != 0, false), out);
-}
-
-bool cursor_key(SDL_Scancode s, Key& key) {
-    switch (s) {
-    case SDL_SCANCODE_HOME: key = Key::home; return true;
-    case SDL_SCANCODE_UP: key = Key::up; return true;
-    case SDL_SCANCODE_PAGEUP: key = Key::pgup; return true;
-    case SDL_SCANCODE_LEFT: key = Key::left; return true;
-    case SDL_SCANCODE_RIGHT: key = Key::right; return true;
-    case SDL_SCANCODE_END: key = Key::end; return true;
-    case SDL_SCANCODE_DOWN: key = Key::down; return true;
-    case SDL_SCANCODE_PAGEDOWN: key = Key::pgdn; return true;
-    case SDL_SCANCODE_INSERT: key = Key::ins; return true;
-    case SDL_SCANCODE_DELETE: key = Key::del; return true;
-    default: return false;
-    }
-}
-
-// The keypad's digit and point keys as they read with NumLock off.
-bool keypad_cursor_key(SDL_Scancode s, Key& key) {
-    switch (s) {
-    case SDL_SCANCODE_KP_7: key = Key::home; return true;
-    case SDL_SCANCODE_KP_8: key = Key::up; return true;
-    case SDL_SCANCODE_KP_9: key = Key::pgup; return true;
-    case SDL_SCANCODE_KP_4: key = Key::left; return true;
-    case SDL_SCANCODE_KP_5: key = Key::center; return true;
-    case SDL_SCANCODE_KP_6: key = Key::right; return true;
-    case SDL_SCANCODE_KP_1: key = Key::end; return true;
-    case SDL_SCANCODE_KP_2: key = Key::down; return true;
-    case SDL_SCANCODE_KP_3: key = Key::pgdn; return true;
-    case SDL_SCANCODE_KP_0: key = Key::ins; return true;
-    case SDL_SCANCODE_KP_PERIOD: key = Key::del; return true;
-    default: return false;
-    }
-}
-
-// The character a key gives without modifiers: its keycode when that is printable ASCII, else
-// (a non-Latin layout) the US character of its position, so Ctrl+letter works on any layout.
-int ascii_of(const SDL_Keysym& key) {
-    if (key.sym >= 32 && key.sym < 127) return key.sym;
-    const SDL_Scancode s = key.scancode;
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return 'a' + (s - SDL_SCANCODE_A);
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return '1' + (s - SDL_SCANCODE_1);
-    switch (s) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_MINUS: return '-';
-    case SDL_SCANCODE_EQUALS: return '=';
-    case SDL_SCANCODE_LEFTBRACKET: return '[';
-    case SDL_SCANCODE_RIGHTBRACKET: return ']';
-    case SDL_SCANCODE_BACKSLASH: return '\\';
-    default: return -1;
-    }
-}
-
-// The character of the key at this position on the original keyboard, for its Alt code.
-char alt_key_character(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<char>('a' + (s - SDL_SCANCODE_A));
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<char>('1' + (s - SDL_SCANCODE_1));
-    switch (s) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_MINUS: return '-';
-    case SDL_SCANCODE_EQUALS: return '=';
-    default: return 0;
-    }
-}
-
-void put_alt_key(SDL_Scancode s, Bytes& out) {
-    if (const std::uint8_t code = alt_code(alt_key_character(s))) put_extended(code, out);
-}
-
-// The keys that give one code or two whatever the layout: Enter, Backspace, Tab, ESC and the
-// keypad's operators. False for every other key.
-bool put_fixed_key(SDL_Scancode s, Uint16 mod, Bytes& out) {
-    switch (s) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER: out.push_back((mod & KMOD_CTRL) ? 10 : 13); return true;
-    case SDL_SCANCODE_BACKSPACE:
-        if (mod & KMOD_ALT)
-            put_extended(kAltBackspace, out);
-        else
-            out.push_back((mod & KMOD_CTRL) ? 127 : 8);
-        return true;
-    case SDL_SCANCODE_TAB:
-        if (mod & KMOD_SHIFT)
-            put_extended(kShiftTab, out);
-        else
-            out.push_back(9);
-        return true;
-    case SDL_SCANCODE_ESCAPE: out.push_back(27); return true;
-    // Given here and not from text, which SDL may or may not send for these keys.
-    case SDL_SCANCODE_KP_PLUS: out.push_back('+'); return true;
-    case SDL_SCANCODE_KP_MINUS: out.push_back('-'); return true;
-    case SDL_SCANCODE_KP_MULTIPLY: out.push_back('*'); return true;
-    case SDL_SCANCODE_KP_DIVIDE: out.push_back('/'); return true;
-    default: return false;
-    }
-}
-
-// Ctrl or Alt with a key whose character comes from the layout.
-void put_combination(const SDL_Keysym& key, Bytes& out) {
-    const Uint16 mod = key.mod;
-    const bool ctrl = (mod & KMOD_CTRL) != 0;
-    const bool alt = (mod & KMOD_ALT) != 0;
-    const bool altgr = (mod & KMOD_MODE) != 0;
-    if (ctrl && !alt && !altgr)
-        put_control_codes(ascii_of(key), out);
-    else if ((mod & KMOD_LALT) && !ctrl && !altgr)
-        put_alt_key(key.scancode, out);
-}
-
-void put_key(const SDL_Keysym& key, Bytes& out) {
-    const Uint16 mod = key.mod;
-    const SDL_Scancode s = key.scancode;
-    Key cursor{};
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) {
-        put_function_key(s - SDL_SCANCODE_F1, mod, out);
-    } else if (cursor_key(s, cursor)) {
-        put_cursor_key(cursor, mod, out);
-    } else if (keypad_cursor_key(s, cursor)) {
-        const bool numbers = ((mod & KMOD_NUM) != 0) != ((mod & KMOD_SHIFT) != 0);
-        if (!numbers) put_cursor_key(cursor, mod, out);
-    } else if (!put_fixed_key(s, mod, out)) {
-        put_combination(key, out);
-    }
-}
+// clang-format off
+constexpr NamedPosition<SDL_Scancode> kPositions[] = {
+    {SDL_SCANCODE_ESCAPE, P::escape}, {SDL_SCANCODE_1, P::digit1}, {SDL_SCANCODE_2, P::digit2},
+    {SDL_SCANCODE_3, P::digit3}, {SDL_SCANCODE_4, P::digit4}, {SDL_SCANCODE_5, P::digit5},
+    {SDL_SCANCODE_6, P::digit6}, {SDL_SCANCODE_7, P::digit7}, {SDL_SCANCODE_8, P::digit8},
+    {SDL_SCANCODE_9, P::digit9}, {SDL_SCANCODE_0, P::digit0}, {SDL_SCANCODE_MINUS, P::minus},
+    {SDL_SCANCODE_EQUALS, P::equal}, {SDL_SCANCODE_BACKSPACE, P::backspace}, {SDL_SCANCODE_TAB, P::tab},
+    {SDL_SCANCODE_Q, P::q}, {SDL_SCANCODE_W, P::w}, {SDL_SCANCODE_E, P::e}, {SDL_SCANCODE_R, P::r},
+    {SDL_SCANCODE_T, P::t}, {SDL_SCANCODE_Y, P::y}, {SDL_SCANCODE_U, P::u}, {SDL_SCANCODE_I, P::i},
+    {SDL_SCANCODE_O, P::o}, {SDL_SCANCODE_P, P::p}, {SDL_SCANCODE_LEFTBRACKET, P::bracket_left},
+    {SDL_SCANCODE_RIGHTBRACKET, P::bracket_right}, {SDL_SCANCODE_RETURN, P::enter},
+    {SDL_SCANCODE_RETURN2, P::enter}, {SDL_SCANCODE_LCTRL, P::ctrl_left},
+    {SDL_SCANCODE_A, P::a}, {SDL_SCANCODE_S, P::s}, {SDL_SCANCODE_D, P::d}, {SDL_SCANCODE_F, P::f},
+    {SDL_SCANCODE_G, P::g}, {SDL_SCANCODE_H, P::h}, {SDL_SCANCODE_J, P::j}, {SDL_SCANCODE_K, P::k},
+    {SDL_SCANCODE_L, P::l}, {SDL_SCANCODE_SEMICOLON, P::semicolon}, {SDL_SCANCODE_APOSTROPHE, P::quote},
+    {SDL_SCANCODE_GRAVE, P::backquote}, {SDL_SCANCODE_LSHIFT, P::shift_left},
+    {SDL_SCANCODE_BACKSLASH, P::backslash}, {SDL_SCANCODE_NONUSHASH, P::backslash},
+    {SDL_SCANCODE_Z, P::z}, {SDL_SCANCODE_X, P::x}, {SDL_SCANCODE_C, P::c}, {SDL_SCANCODE_V, P::v},
+    {SDL_SCANCODE_B, P::b}, {SDL_SCANCODE_N, P::n}, {SDL_SCANCODE_M, P::m}, {SDL_SCANCODE_COMMA, P::comma},
+    {SDL_SCANCODE_PERIOD, P::period}, {SDL_SCANCODE_SLASH, P::slash}, {SDL_SCANCODE_RSHIFT, P::shift_right},
+    {SDL_SCANCODE_KP_MULTIPLY, P::keypad_multiply}, {SDL_SCANCODE_LALT, P::alt_left},
+    {SDL_SCANCODE_SPACE, P::space}, {SDL_SCANCODE_CAPSLOCK, P::caps_lock},
+    {SDL_SCANCODE_F1, P::f1}, {SDL_SCANCODE_F2, P::f2}, {SDL_SCANCODE_F3, P::f3}, {SDL_SCANCODE_F4, P::f4},
+    {SDL_SCANCODE_F5, P::f5}, {SDL_SCANCODE_F6, P::f6}, {SDL_SCANCODE_F7, P::f7}, {SDL_SCANCODE_F8, P::f8},
+    {SDL_SCANCODE_F9, P::f9}, {SDL_SCANCODE_F10, P::f10}, {SDL_SCANCODE_F11, P::f11},
+    {SDL_SCANCODE_F12, P::f12}, {SDL_SCANCODE_NUMLOCKCLEAR, P::num_lock},
+    {SDL_SCANCODE_SCROLLLOCK, P::scroll_lock}, {SDL_SCANCODE_KP_7, P::keypad_7},
+    {SDL_SCANCODE_KP_8, P::keypad_8}, {SDL_SCANCODE_KP_9, P::keypad_9},
+    {SDL_SCANCODE_KP_MINUS, P::keypad_subtract}, {SDL_SCANCODE_KP_4, P::keypad_4},
+    {SDL_SCANCODE_KP_5, P::keypad_5}, {SDL_SCANCODE_KP_6, P::keypad_6}, {SDL_SCANCODE_KP_PLUS, P::keypad_add},
+    {SDL_SCANCODE_KP_1, P::keypad_1}, {SDL_SCANCODE_KP_2, P::keypad_2}, {SDL_SCANCODE_KP_3, P::keypad_3},
+    {SDL_SCANCODE_KP_0, P::keypad_0}, {SDL_SCANCODE_KP_PERIOD, P::keypad_decimal},
+    {SDL_SCANCODE_NONUSBACKSLASH, P::intl_backslash}, {SDL_SCANCODE_KP_ENTER, P::keypad_enter},
+    {SDL_SCANCODE_RCTRL, P::ctrl_right}, {SDL_SCANCODE_KP_DIVIDE, P::keypad_divide},
+    {SDL_SCANCODE_PRINTSCREEN, P::print_screen}, {SDL_SCANCODE_RALT, P::alt_right},
+    {SDL_SCANCODE_MODE, P::alt_right}, {SDL_SCANCODE_HOME, P::home}, {SDL_SCANCODE_UP, P::up},
+    {SDL_SCANCODE_PAGEUP, P::page_up}, {SDL_SCANCODE_LEFT, P::left}, {SDL_SCANCODE_RIGHT, P::right},
+    {SDL_SCANCODE_END, P::end}, {SDL_SCANCODE_DOWN, P::down}, {SDL_SCANCODE_PAGEDOWN, P::page_down},
+    {SDL_SCANCODE_INSERT, P::insert}, {SDL_SCANCODE_DELETE, P::del}, {SDL_SCANCODE_LGUI, P::meta_left},
+    {SDL_SCANCODE_RGUI, P::meta_right}, {SDL_SCANCODE_APPLICATION, P::context_menu}};
+// clang-format on
 
 } // namespace
 
-void WindowKeys::key_down(const SDL_Keysym& key, std::vector<std::uint8_t>& out) {
-    if (is_modifier(key.scancode)) return;
+KeyPosition position_of(SDL_Scancode scancode) {
+    return position_named(kPositions, scancode);
+}
+
+KeyPress press_of(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    KeyPress press;
+    press.position = position_of(key.keysym.scancode);
+    press.held.shift = (mod & KMOD_SHIFT) != 0;
+    press.held.ctrl = (mod & KMOD_CTRL) != 0;
+    press.held.alt = (mod & KMOD_ALT) != 0;
+    press.held.altgr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+    press.held.num_lock = (mod & KMOD_NUM) != 0;
+    press.repeat = key.repeat != 0;
+    const SDL_Keycode sym = key.keysym.sym;
+    if (sym >= 32 && sym < 127) press.layout_character = static_cast<char>(sym);
+    return press;
+}
+
+WindowKey WindowKeys::key_down(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& out) {
+    const KeyPress press = press_of(key);
     const std::size_t before = out.size();
-    put_key(key, out);
-    swallow_text_ = out.size() != before;
+    const WindowKey window = press_key(press, out);
+    if (window == WindowKey::none && !is_modifier(press.position)) swallow_text_ = out.size() != before;
+    return window;
 }
 
 void WindowKeys::text_input(const char* utf8, std::vector<std::uint8_t>& out) {
@@ -179,18 +89,7 @@ void WindowKeys::text_input(const char* utf8, std::vector<std::uint8_t>& out) {
         swallow_text_ = false;
         return;
     }
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-    int length = static_cast<int>(std::strlen(utf8));
-    while (length > 0) {
-        int used = 1;
-        const long c = decode_utf8(s, length, used);
-        if (c >= 0) {
-            const int code = unicode_to_cp437(static_cast<char32_t>(c));
-            if (code >= 0) out.push_back(static_cast<std::uint8_t>(code));
-        }
-        s += used;
-        length -= used;
-    }
+    put_text(utf8, out);
 }
 
 } // namespace platform

@@ -1,198 +1,79 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Choices where the page's keyboard and the original one differ:
-// - Alt+letter, Alt+digit, Alt+minus and Alt+equals take the key by its position, so any layout
-//   works, and not together with Ctrl or AltGr: a character AltGr types stays a character.
-// - The keypad's digit keys read as the browser reports them: a digit when they type one (NumLock
-//   on), else the cursor key they carry.
-// - Alt or Ctrl with a key that had no such code on the original keyboard gives nothing.
+// The browser tells AltGr apart (getModifierState('AltGraph')), so Alt is either Alt key; the
+// keypad's keys come with their text, Num Lock and Shift already applied.
 #include "page_keys.h"
-
-#include <array>
-#include <utility>
-
-#include "input/cp437.h"
-#include "input/scan_codes.h"
 
 namespace platform {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using P = KeyPosition;
 using std::string_view;
 
-bool is_modifier(string_view code) {
-    constexpr std::array<string_view, 12> modifiers = {
-        "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft",    "AltRight",
-        "MetaLeft",  "MetaRight",  "CapsLock",    "NumLock",      "ScrollLock", "AltGraph"};
-    for (string_view m : modifiers)
-        if (code == m) return true;
-    return false;
-}
-
-void put_extended(std::uint8_t code, Bytes& out) {
-    out.insert(out.end(), {0, code});
-}
-
-// F1 to F12 from "F1" to "F12"; -1 for any other code.
-int function_key_number(string_view code) {
-    if (code.size() < 2 || code.size() > 3 || code[0] != 'F') return -1;
-    int n = 0;
-    for (char c : code.substr(1)) {
-        if (c < '0' || c > '9') return -1;
-        n = n * 10 + (c - '0');
-    }
-    return n >= 1 && n <= 12 ? n - 1 : -1;
-}
-
-template <std::size_t N>
-bool find_key(const std::array<std::pair<string_view, Key>, N>& table, string_view code, Key& key) {
-    for (const auto& [name, k] : table) {
-        if (name == code) {
-            key = k;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool cursor_key(string_view code, Key& key) {
-    constexpr std::array<std::pair<string_view, Key>, 10> table = {{{"Home", Key::home},
-                                                                    {"ArrowUp", Key::up},
-                                                                    {"PageUp", Key::pgup},
-                                                                    {"ArrowLeft", Key::left},
-                                                                    {"ArrowRight", Key::right},
-                                                                    {"End", Key::end},
-                                                                    {"ArrowDown", Key::down},
-                                                                    {"PageDown", Key::pgdn},
-                                                                    {"Insert", Key::ins},
-                                                                    {"Delete", Key::del}}};
-    return find_key(table, code, key);
-}
-
-// The keypad's digit and point keys as they read with NumLock off.
-bool keypad_cursor_key(string_view code, Key& key) {
-    constexpr std::array<std::pair<string_view, Key>, 11> table = {{{"Numpad7", Key::home},
-                                                                    {"Numpad8", Key::up},
-                                                                    {"Numpad9", Key::pgup},
-                                                                    {"Numpad4", Key::left},
-                                                                    {"Numpad5", Key::center},
-                                                                    {"Numpad6", Key::right},
-                                                                    {"Numpad1", Key::end},
-                                                                    {"Numpad2", Key::down},
-                                                                    {"Numpad3", Key::pgdn},
-                                                                    {"Numpad0", Key::ins},
-                                                                    {"NumpadDecimal", Key::del}}};
-    return find_key(table, code, key);
-}
-
-// Only Ctrl changes a cursor key's code here: Alt+Ctrl+Home is Ctrl+Home.
-void put_cursor_key(Key key, bool ctrl, Bytes& out) {
-    put_extended(code_of(key, false, ctrl, false), out);
-}
-
-// The keys that give one code or two whatever the layout: Enter, Backspace, Tab, ESC and the
-// keypad's operators. False for every other key.
-bool put_fixed_key(const PageKey& key, Bytes& out) {
-    const string_view code = key.code;
-    if (code == "Enter" || code == "NumpadEnter") {
-        out.push_back(key.ctrl ? 10 : 13);
-    } else if (code == "Backspace") {
-        if (key.alt)
-            put_extended(kAltBackspace, out);
-        else
-            out.push_back(key.ctrl ? 127 : 8);
-    } else if (code == "Tab") {
-        if (key.shift)
-            put_extended(kShiftTab, out);
-        else
-            out.push_back(9);
-    } else if (code == "Escape") {
-        out.push_back(27);
-    } else if (code == "NumpadAdd") {
-        out.push_back('+');
-    } else if (code == "NumpadSubtract") {
-        out.push_back('-');
-    } else if (code == "NumpadMultiply") {
-        out.push_back('*');
-    } else if (code == "NumpadDivide") {
-        out.push_back('/');
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// The character of the key at this position on a US keyboard: "KeyA" is 'a', "Digit1" is '1';
-// 0 for a position without one the original keyboard's Ctrl and Alt codes need.
-char position_character(string_view code) {
-    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
-        return static_cast<char>(code[3] - 'A' + 'a');
-    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return code[5];
-    constexpr std::array<std::pair<string_view, char>, 6> others = {{{"Minus", '-'},
-                                                                     {"Equal", '='},
-                                                                     {"BracketLeft", '['},
-                                                                     {"BracketRight", ']'},
-                                                                     {"Backslash", '\\'},
-                                                                     {"Semicolon", ';'}}};
-    for (const auto& [name, c] : others)
-        if (name == code) return c;
-    return 0;
-}
-
-// The character a key gives without modifiers: the key's own when it is printable ASCII, else
-// (a non-Latin layout) that of its position, so Ctrl+letter works on any layout.
-char ascii_of(const PageKey& key) {
-    if (key.key.size() == 1 && key.key[0] >= 32 && key.key[0] < 127) {
-        const char c = key.key[0];
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return position_character(key.code);
-}
-
-void put_alt_key(string_view code, Bytes& out) {
-    if (const std::uint8_t alt = alt_code(position_character(code))) put_extended(alt, out);
-}
-
-// The character the key types, as one code page 437 code; nothing for a key name ("Dead",
-// "Unidentified") or a character the original machine did not have.
-void put_character(string_view key, Bytes& out) {
-    const auto* s = reinterpret_cast<const unsigned char*>(key.data());
-    int used = 0;
-    const long c = decode_utf8(s, static_cast<int>(key.size()), used);
-    if (c < 0 || used != static_cast<int>(key.size())) return;
-    const int code = unicode_to_cp437(static_cast<char32_t>(c));
-    if (code >= 0) out.push_back(static_cast<std::uint8_t>(code));
-}
-
-// A key whose character comes from the layout, alone or with Ctrl or Alt.
-void put_combination(const PageKey& key, bool ctrl, bool alt, Bytes& out) {
-    if (ctrl && !alt)
-        put_control_codes(ascii_of(key), out);
-    else if (alt && !ctrl)
-        put_alt_key(key.code, out);
-    else if (!ctrl && !alt)
-        put_character(key.key, out);
-}
+// clang-format off
+constexpr NamedPosition<string_view> kPositions[] = {
+    {"Escape", P::escape}, {"Digit1", P::digit1}, {"Digit2", P::digit2}, {"Digit3", P::digit3},
+    {"Digit4", P::digit4}, {"Digit5", P::digit5}, {"Digit6", P::digit6}, {"Digit7", P::digit7},
+    {"Digit8", P::digit8}, {"Digit9", P::digit9}, {"Digit0", P::digit0}, {"Minus", P::minus},
+    {"Equal", P::equal}, {"Backspace", P::backspace}, {"Tab", P::tab},
+    {"KeyQ", P::q}, {"KeyW", P::w}, {"KeyE", P::e}, {"KeyR", P::r}, {"KeyT", P::t}, {"KeyY", P::y},
+    {"KeyU", P::u}, {"KeyI", P::i}, {"KeyO", P::o}, {"KeyP", P::p}, {"BracketLeft", P::bracket_left},
+    {"BracketRight", P::bracket_right}, {"Enter", P::enter}, {"ControlLeft", P::ctrl_left},
+    {"KeyA", P::a}, {"KeyS", P::s}, {"KeyD", P::d}, {"KeyF", P::f}, {"KeyG", P::g}, {"KeyH", P::h},
+    {"KeyJ", P::j}, {"KeyK", P::k}, {"KeyL", P::l}, {"Semicolon", P::semicolon}, {"Quote", P::quote},
+    {"Backquote", P::backquote}, {"ShiftLeft", P::shift_left}, {"Backslash", P::backslash},
+    {"KeyZ", P::z}, {"KeyX", P::x}, {"KeyC", P::c}, {"KeyV", P::v}, {"KeyB", P::b}, {"KeyN", P::n},
+    {"KeyM", P::m}, {"Comma", P::comma}, {"Period", P::period}, {"Slash", P::slash},
+    {"ShiftRight", P::shift_right}, {"NumpadMultiply", P::keypad_multiply}, {"AltLeft", P::alt_left},
+    {"Space", P::space}, {"CapsLock", P::caps_lock},
+    {"F1", P::f1}, {"F2", P::f2}, {"F3", P::f3}, {"F4", P::f4}, {"F5", P::f5}, {"F6", P::f6},
+    {"F7", P::f7}, {"F8", P::f8}, {"F9", P::f9}, {"F10", P::f10}, {"F11", P::f11}, {"F12", P::f12},
+    {"NumLock", P::num_lock}, {"ScrollLock", P::scroll_lock},
+    {"Numpad7", P::keypad_7}, {"Numpad8", P::keypad_8}, {"Numpad9", P::keypad_9},
+    {"NumpadSubtract", P::keypad_subtract}, {"Numpad4", P::keypad_4}, {"Numpad5", P::keypad_5},
+    {"Numpad6", P::keypad_6}, {"NumpadAdd", P::keypad_add}, {"Numpad1", P::keypad_1},
+    {"Numpad2", P::keypad_2}, {"Numpad3", P::keypad_3}, {"Numpad0", P::keypad_0},
+    {"NumpadDecimal", P::keypad_decimal}, {"IntlBackslash", P::intl_backslash},
+    {"NumpadEnter", P::keypad_enter}, {"ControlRight", P::ctrl_right}, {"NumpadDivide", P::keypad_divide},
+    {"PrintScreen", P::print_screen}, {"AltRight", P::alt_right}, {"AltGraph", P::alt_right},
+    {"Home", P::home}, {"ArrowUp", P::up}, {"PageUp", P::page_up}, {"ArrowLeft", P::left},
+    {"ArrowRight", P::right}, {"End", P::end}, {"ArrowDown", P::down}, {"PageDown", P::page_down},
+    {"Insert", P::insert}, {"Delete", P::del}, {"MetaLeft", P::meta_left}, {"MetaRight", P::meta_right},
+    {"ContextMenu", P::context_menu}};
+// clang-format on
 
 } // namespace
 
-void page_key_codes(const PageKey& key, std::vector<std::uint8_t>& out) {
-    if (is_modifier(key.code)) return;
-    const bool ctrl = key.ctrl && !key.altgraph;
-    const bool alt = key.alt && !key.altgraph;
-    Key cursor{};
-    if (const int n = function_key_number(key.code); n >= 0) {
-        put_extended(code_of(static_cast<Key>(static_cast<int>(Key::f1) + n), key.shift, ctrl, alt), out);
-    } else if (cursor_key(key.code, cursor)) {
-        put_cursor_key(cursor, ctrl, out);
-    } else if (keypad_cursor_key(key.code, cursor)) {
-        if (key.key.size() == 1)
-            put_character(key.key, out);
-        else
-            put_cursor_key(cursor, ctrl, out);
-    } else if (!put_fixed_key(key, out)) {
-        put_combination(key, ctrl, alt, out);
+KeyPosition position_of(string_view code) {
+    return position_named(kPositions, code);
+}
+
+std::span<const NamedPosition<string_view>> page_code_table() {
+    return kPositions;
+}
+
+KeyPress press_of(string_view code, string_view key, int modifiers) {
+    KeyPress press;
+    press.position = position_of(code);
+    press.held.shift = (modifiers & kPageShift) != 0;
+    press.held.ctrl = (modifiers & kPageCtrl) != 0;
+    press.held.alt = (modifiers & kPageAlt) != 0;
+    press.held.altgr = (modifiers & kPageAltGraph) != 0;
+    press.repeat = (modifiers & kPageRepeat) != 0;
+    press.text = key;
+    return press;
+}
+
+PageAnswer page_key_down(string_view code, string_view key, int modifiers, std::vector<std::uint8_t>& out) {
+    const std::size_t before = out.size();
+    switch (press_key(press_of(code, key, modifiers), out)) {
+    case WindowKey::none: return out.size() != before ? kPageTaken : kPageLeft;
+    case WindowKey::held: return kPageTaken;
+    case WindowKey::full_screen: return kPageFullScreen;
+    case WindowKey::save: return kPageSave;
+    case WindowKey::save_shared: return kPageSaveShared;
     }
+    return kPageLeft;
 }
 
 } // namespace platform

@@ -1,27 +1,50 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Turns the page's keyboard events into the key codes of the original keyboard. A key is known by
-// its position (KeyboardEvent.code) and, for ordinary keys, by the character it types
-// (KeyboardEvent.key), so the user's layout applies.
+// The page's keyboard events handed to the keyboard model. A key is known by its position
+// (KeyboardEvent.code) and by the text it types (KeyboardEvent.key), so the user's layout applies.
+//
+// The page's script hands every keydown it does not leave to the browser to the program's export
+//     int zize_key_down(const char* code, const char* key, int modifiers)
+// with `code` and `key` the event's strings (UTF-8) and `modifiers` the PageModifier bits. It
+// queues the key's codes and wakes the program, and answers a PageAnswer: on kPageLeft (0) the
+// browser may have the key; on any other answer the page calls preventDefault, and on
+// kPageFullScreen (2), kPageSave (3) and kPageSaveShared (4) it does what the window does for
+// Alt+Enter, Print Screen and Shift+Print Screen: the whole screen, or the picture as a download
+// (zize_save_picture(0)), or at the size for sharing (zize_save_picture(1)).
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "input/key_position.h"
+#include "input/keyboard.h"
+
 namespace platform {
 
-// What a keydown event tells: its code and key strings and the modifiers held.
-struct PageKey {
-    std::string_view code;
-    std::string_view key;
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    bool altgraph = false;
+// The bits of zize_key_down's `modifiers`: the event's shiftKey, ctrlKey, altKey,
+// getModifierState('AltGraph') and repeat.
+enum PageModifier : int { kPageShift = 1, kPageCtrl = 2, kPageAlt = 4, kPageAltGraph = 8, kPageRepeat = 16 };
+
+// zize_key_down's answers.
+enum PageAnswer : int {
+    kPageLeft = 0,
+    kPageTaken = 1,
+    kPageFullScreen = 2,
+    kPageSave = 3,
+    kPageSaveShared = 4
 };
 
-// Appends the key's codes to `out`: one for a character, 0 and a scan code for a key without one,
-// nothing for a modifier alone or a key the original keyboard had no code for.
-void page_key_codes(const PageKey& key, std::vector<std::uint8_t>& out);
+// The position of the key the page names by this KeyboardEvent.code, or none.
+KeyPosition position_of(std::string_view code);
+// The page's table of KeyboardEvent.code names to positions.
+std::span<const NamedPosition<std::string_view>> page_code_table();
+
+// The press a keydown reports.
+KeyPress press_of(std::string_view code, std::string_view key, int modifiers);
+
+// What zize_key_down answers for the press; its codes are appended to `out`.
+PageAnswer page_key_down(std::string_view code, std::string_view key, int modifiers,
+                         std::vector<std::uint8_t>& out);
 
 } // namespace platform

@@ -93,24 +93,15 @@ void remove_file(const std::string& path) {
 
 extern "C" {
 
-// Bits of `modifiers`.
-enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8 };
-
-// A keydown on the page: queues its codes and wakes the program. Returns how many codes it gave,
-// so the page knows whether the key was the program's.
+// A keydown on the page, as page_keys.h says: queues its codes, wakes the program, and answers
+// what the page does with the key.
 EMSCRIPTEN_KEEPALIVE int zize_key_down(const char* code, const char* key, int modifiers) {
-    platform::PageKey typed{code,
-                            key,
-                            (modifiers & kShift) != 0,
-                            (modifiers & kCtrl) != 0,
-                            (modifiers & kAlt) != 0,
-                            (modifiers & kAltGraph) != 0};
     std::vector<std::uint8_t> codes;
-    platform::page_key_codes(typed, codes);
+    const platform::PageAnswer answer = platform::page_key_down(code, key, modifiers, codes);
     platform::KeyQueue& queue = reading != nullptr ? *reading : platform::key_queue();
     queue.push(codes);
     if (!codes.empty()) platform::page_wake();
-    return static_cast<int>(codes.size());
+    return answer;
 }
 
 } // extern "C"

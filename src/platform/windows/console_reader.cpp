@@ -41,8 +41,8 @@ void read_console(HANDLE input, KeyQueue& queue) {
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) console_resized();
             if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
             const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-            const ConsoleKey pressed{key.wVirtualScanCode, static_cast<char16_t>(key.uChar.UnicodeChar),
-                                     key.dwControlKeyState};
+            const ConsoleKey pressed{key.wVirtualScanCode, key.wVirtualKeyCode,
+                                     static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState};
             for (WORD n = 0; n < key.wRepeatCount; ++n)
                 console_key_codes(pressed, codes);
         }

@@ -308,28 +308,27 @@ function browserKey(e) {
   return e.ctrlKey && e.shiftKey && !e.altKey && ['KeyI', 'KeyJ'].includes(e.code);
 }
 
+// What zize_key_down answers (page_keys.h): the browser may have the key, the program took it,
+// or one of the window's own keys to act on.
+const KEY_LEFT = 0;
+const KEY_FULL_SCREEN = 2;
+const KEY_SAVE = 3;
+const KEY_SAVE_SHARED = 4;
+
 screen.addEventListener('keydown', (e) => {
   if (!page.running || e.isComposing || browserKey(e)) return;
-  // The window's own keys: they reach the program as no key code.
-  if (e.code === 'PrintScreen') {
-    e.preventDefault();
-    if (!e.repeat) savePicture(e.shiftKey);
-    return;
-  }
-  if ((e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey && !e.ctrlKey) {
-    e.preventDefault();
-    if (!e.repeat) toggleFullscreen();
-    return;
-  }
   const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
-                    (e.getModifierState('AltGraph') ? 8 : 0);
+                    (e.getModifierState('AltGraph') ? 8 : 0) | (e.repeat ? 16 : 0);
   const program = page.instance;
   const code = program.allocateUTF8(e.code);
   const key = program.allocateUTF8(e.key);
-  const codes = program._zize_key_down(code, key, modifiers);
+  const answer = program._zize_key_down(code, key, modifiers);
   program._free(code);
   program._free(key);
-  if (codes > 0) e.preventDefault();
+  if (answer === KEY_LEFT) return;
+  e.preventDefault();
+  if (answer === KEY_FULL_SCREEN) toggleFullscreen();
+  else if (answer === KEY_SAVE || answer === KEY_SAVE_SHARED) savePicture(answer === KEY_SAVE_SHARED);
 });
 // Alt alone would open the browser's menu bar in some browsers.
 screen.addEventListener('keyup', (e) => {
