@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "fit.h"
 
+#include <algorithm>
 #include <array>
+
+#include "present/votes.h"
 
 namespace platform {
 
@@ -12,7 +15,7 @@ std::vector<Span> spans(int units, int page) {
     for (int u = 0; u < units; ++u) {
         Span& s = out[static_cast<std::size_t>(u)];
         if (units >= page) {
-            s.first = static_cast<int>((2L * u + 1) * page / (2L * units));
+            s.first = pixel_under_centre(u, units, page);
             s.last = s.first + 1;
         } else {
             s.first = static_cast<int>(static_cast<long>(u) * page / units);
@@ -22,31 +25,61 @@ std::vector<Span> spans(int units, int page) {
     return out;
 }
 
-Placement letterbox_units(int width, int height, int unit_width, int unit_height) {
-    Placement p;
-    // The picture's shape: width units * unit_width : height units * unit_height = 4 : 3.
-    const long across = static_cast<long>(kScreenAspectY) * unit_width;
-    const long down = static_cast<long>(kScreenAspectX) * unit_height;
-    if (static_cast<long>(width) * across <= static_cast<long>(height) * down) {
-        p.width = width;
-        p.height = static_cast<int>(width * across / down);
-    } else {
-        p.height = height;
-        p.width = static_cast<int>(height * down / across);
-    }
-    p.x = (width - p.width) / 2;
-    p.y = (height - p.height) / 2;
-    return p;
+// Cells of this many pixels are assumed when the terminal tells none.
+constexpr int kAssumedCellWidth = 8;
+constexpr int kAssumedCellHeight = 16;
+// No cell is taken as larger than a terminal's size in pixels can say.
+constexpr int kLargestCell = 65535;
+
+struct Cell {
+    int width;
+    int height;
+};
+
+Cell cell_of(const TerminalSize& size) {
+    if (size.cell_width <= 0 || size.cell_height <= 0) return {kAssumedCellWidth, kAssumedCellHeight};
+    return {std::min(size.cell_width, kLargestCell), std::min(size.cell_height, kLargestCell)};
 }
 
 } // namespace
+
+Fit fit_pixels(const TerminalSize& size, int rows) {
+    const Cell cell = cell_of(size);
+    const long screen_width = static_cast<long>(std::max(0, size.columns)) * cell.width;
+    const long screen_height = static_cast<long>(std::max(0, rows)) * cell.height;
+    long width = std::min(screen_width, kMaxSurfaceSide);
+    long height = std::min(screen_height, kMaxSurfaceSide);
+    // Beyond the pixels' bound the screen's shorter side gives way: the picture is wider than tall.
+    if (width * height > kMaxSurfacePixels) {
+        if (screen_width >= screen_height)
+            height = kMaxSurfacePixels / width;
+        else
+            width = kMaxSurfacePixels / height;
+    }
+    Fit fit = plan_fit(static_cast<int>(width), static_cast<int>(height), 1, 1);
+    // A smaller surface than the screen goes in its middle, at a cell's corner.
+    fit.column = static_cast<int>((screen_width - width) / 2 / cell.width);
+    fit.row = static_cast<int>((screen_height - height) / 2 / cell.height);
+    return fit;
+}
+
+Fit fit_cells(const TerminalSize& size, int across, int down) {
+    const Cell cell = cell_of(size);
+    const int columns = std::clamp(size.columns, 0, kMaxSurfaceColumns);
+    const int rows = std::clamp(size.rows, 0, kMaxSurfaceRows);
+    // A part is cell.width / across wide and cell.height / down tall.
+    Fit fit = plan_fit(columns * across, rows * down, cell.width * down, cell.height * across);
+    fit.column = (std::max(0, size.columns) - columns) / 2;
+    fit.row = (std::max(0, size.rows) - rows) / 2;
+    return fit;
+}
 
 Fit plan_fit(int width, int height, int unit_width, int unit_height) {
     Fit fit;
     if (width <= 0 || height <= 0 || unit_width <= 0 || unit_height <= 0) return fit;
     fit.width = width;
     fit.height = height;
-    fit.picture = letterbox_units(width, height, unit_width, unit_height);
+    fit.picture = letterbox(width, height, unit_width, unit_height);
     fit.columns = spans(fit.picture.width, kPageWidth);
     fit.rows = spans(fit.picture.height, kPageHeight);
     return fit;
@@ -69,10 +102,7 @@ void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surfa
             for (int py = rows.first; py < rows.last; ++py)
                 for (int px = columns.first; px < columns.last; ++px)
                     ++drawn[page.get(px, py) & 15];
-            std::uint8_t most = 0;
-            for (std::uint8_t c = 1; c < 16; ++c)
-                if (drawn[c] > drawn[most] || (most == 0 && drawn[c] > 0)) most = c;
-            out[x] = most;
+            out[x] = colour_by_votes(drawn.data());
         }
     }
 }

@@ -20,6 +20,8 @@ struct Span {
 struct Fit {
     int width = 0; // the whole surface, in units
     int height = 0;
+    int row = 0; // the terminal's cell at the surface's top left corner, from 0
+    int column = 0;
     Placement picture;         // the largest 4:3 rectangle, centred
     std::vector<Span> columns; // for each column of the picture
     std::vector<Span> rows;    // for each row of the picture
@@ -30,6 +32,28 @@ struct Fit {
 // its centre, so each page pixel's centre shows that pixel; where it has fewer, each unit stands
 // for its whole block of page pixels.
 Fit plan_fit(int width, int height, int unit_width, int unit_height);
+
+// The terminal's size as the picture is fitted to it.
+struct TerminalSize {
+    int columns = 80;
+    int rows = 24;
+    int cell_width = 0; // pixels, 0 when unknown
+    int cell_height = 0;
+};
+
+// What a surface may cost, whatever size the terminal says it has: pixels up to an 8K screen's
+// worth, no side longer than its width; cells up to 1024 x 512, which have more parts than the page
+// has pixels. A larger terminal shows the picture on a surface of that size in its middle.
+inline constexpr long kMaxSurfaceSide = 7680;
+inline constexpr long kMaxSurfacePixels = 7680L * 4320;
+inline constexpr int kMaxSurfaceColumns = 1024;
+inline constexpr int kMaxSurfaceRows = 512;
+
+// A surface of the terminal's pixels in its first `rows` rows; cells of 8 x 16 pixels when the
+// terminal tells none.
+Fit fit_pixels(const TerminalSize& size, int rows);
+// A surface of parts of cells, `across` x `down` parts to a cell, each the cell's shape divided.
+Fit fit_cells(const TerminalSize& size, int across, int down);
 
 // The surface as colour indices, width x height: black around the picture; in it, each unit the
 // colour drawn most in its block other than black, black only when nothing is drawn there, so no

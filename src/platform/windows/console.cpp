@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows console the program was started in: its modes while the program runs, and their
 // restoration on every way out (exit, Ctrl+C or Ctrl+Break in text mode, the console closed, the
-// user logging off); writing to it and its size, for a screen that draws in it.
+// user logging off). The window is the one screen here, so nothing draws in the console.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
 
 #include "console.h"
-#include "windows/console_input.h"
 
 namespace platform {
 
@@ -25,18 +21,9 @@ bool started = false;
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
 DWORD saved_input_mode = 0;
-DWORD saved_output_mode = 0;
 bool input_is_console = false;
 bool output_is_console = false;
 std::atomic<bool> break_key{true};
-
-// What leaves the picture's screen, for a screen that draws in the console; written again on
-// every way out, from whichever thread takes it.
-std::mutex graphics_lock;
-char leave_graphics[256];
-std::size_t leave_length = 0;
-
-std::atomic<void (*)()> resized_callback{nullptr};
 
 DWORD raw_input_mode() {
     DWORD mode = saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
@@ -45,26 +32,11 @@ DWORD raw_input_mode() {
         mode |= ENABLE_PROCESSED_INPUT;
     else
         mode &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT);
-    // Size changes come as input records, for a screen drawing in the console.
-    return mode | ENABLE_WINDOW_INPUT;
-}
-
-void write_to_console(const char* bytes, std::size_t length) {
-    while (length > 0) {
-        DWORD wrote = 0;
-        if (!WriteFile(output, bytes, static_cast<DWORD>(length), &wrote, nullptr) || wrote == 0) return;
-        bytes += wrote;
-        length -= wrote;
-    }
+    return mode;
 }
 
 void restore_console() {
-    {
-        std::lock_guard<std::mutex> hold(graphics_lock);
-        write_to_console(leave_graphics, leave_length);
-    }
     if (input_is_console) SetConsoleMode(input, saved_input_mode);
-    if (output_is_console) SetConsoleMode(output, saved_output_mode);
 }
 
 // Runs on a thread of its own. Returning FALSE lets the console's own handling end the process.
@@ -100,9 +72,8 @@ void console_start() {
     input = GetStdHandle(STD_INPUT_HANDLE);
     output = GetStdHandle(STD_OUTPUT_HANDLE);
     input_is_console = GetConsoleMode(input, &saved_input_mode) != 0;
-    output_is_console = GetConsoleMode(output, &saved_output_mode) != 0;
-    // Control sequences, for a screen that draws in the console, where the console takes them.
-    if (output_is_console) SetConsoleMode(output, saved_output_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    DWORD output_mode = 0;
+    output_is_console = GetConsoleMode(output, &output_mode) != 0;
     std::atexit(restore_console);
     SetConsoleCtrlHandler(on_console_event, TRUE);
     if (input_is_console) SetConsoleMode(input, raw_input_mode());
@@ -127,58 +98,6 @@ void console_clear() {
     FillConsoleOutputCharacterW(output, L' ', cells, home, &done);
     FillConsoleOutputAttribute(output, info.wAttributes, cells, home, &done);
     SetConsoleCursorPosition(output, home);
-}
-
-bool console_input_is_terminal() {
-    return input_is_console;
-}
-
-bool console_output_is_terminal() {
-    return output_is_console;
-}
-
-bool console_write(std::string_view bytes) {
-    const char* at = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        DWORD wrote = 0;
-        if (!WriteFile(output, at, static_cast<DWORD>(std::min<std::size_t>(left, 1 << 20)), &wrote,
-                       nullptr) ||
-            wrote == 0)
-            return false;
-        at += wrote;
-        left -= wrote;
-    }
-    return true;
-}
-
-// The console tells its size in cells only.
-ConsoleSize console_size() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(output, &info)) return {};
-    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1, 0, 0};
-}
-
-void console_on_resize(void (*resized)()) {
-    resized_callback = resized;
-}
-
-void console_resized() {
-    if (auto* resized = resized_callback.load()) resized();
-}
-
-// The console has no suspension to come back from, so `enter` and `resumed` are never needed.
-void console_graphics_mode(std::string_view, std::string_view leave, void (*)()) {
-    std::lock_guard<std::mutex> hold(graphics_lock);
-    leave_length = std::min(leave.size(), sizeof leave_graphics);
-    std::memcpy(leave_graphics, leave.data(), leave_length);
-}
-
-// A console that takes control sequences takes xterm's; it says nothing of its colours.
-const TerminalDescription& terminal_description() {
-    static const TerminalDescription described{"\x1b[?1049h", "\x1b[?1049l", "\x1b[?25l",
-                                               "\x1b[?25h",   true,          0};
-    return described;
 }
 
 } // namespace platform

@@ -15,7 +15,6 @@
 #include "console.h"
 #include "input/key_queue.h"
 #include "input/terminal_input.h"
-#include "windows/console_input.h"
 #include "windows/console_keys.h"
 
 namespace platform {
@@ -38,7 +37,6 @@ void read_console(HANDLE input, KeyQueue& queue) {
         codes.clear();
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
-            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) console_resized();
             if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
             const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
             const ConsoleKey pressed{key.wVirtualScanCode, key.wVirtualKeyCode,
