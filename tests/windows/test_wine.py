@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """zize.exe as a Windows user runs it, under wine on a private Xvfb with a window manager: started in
-a console (wineconsole), the title screen left by F1 or by two ordinary keys, keys typed into the
-console and into the window, the picture at two window sizes, the help box, Print Screen's file the
-same bytes as the Linux build's, ESC ending with status 0, and keys piped in. Every page pixel is
+a console (wineconsole), the title screen left by F1 or by two ordinary keys or ended by Ctrl+C, keys
+typed into the console and into the window, the picture at two window sizes, the help box, Print Screen's file the
+same bytes as the Linux build's, ESC ending with status 0, keys piped in, and no terminal screen. Every page pixel is
 compared with the Linux build's zize_replay.
 
 ZIZE_EXE names zize.exe, ZIZE_HOST_BUILD a Linux build (its zize and tests/zize_replay), ZIZE_WINE the
@@ -66,8 +66,8 @@ class ZizeUnderWine(unittest.TestCase):
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
             subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=60)
 
-    def start(self, *command, **options):
-        proc = subprocess.Popen(command, env=self.env, cwd=self.folder.name, **options)
+    def start(self, *command, env=None, **options):
+        proc = subprocess.Popen(command, env=env or self.env, cwd=self.folder.name, **options)
         self.procs.append(proc)
         return proc
 
@@ -187,6 +187,21 @@ class ZizeUnderWine(unittest.TestCase):
             self.ends_with(linux, 0)
             with open(linux_saved, "rb") as f:
                 self.assertEqual(windows_file, f.read(), "Print Screen's file differs from the Linux build's")
+
+    def test_ctrl_c_at_the_title_is_the_break_key(self):
+        proc, console = self.in_console()
+        self.x.type_keys(console, "ctrl+c")
+        # As a key it would be one code of the two the title waits for; as the break it ends the
+        # program (with the status wine gives for it) without a window.
+        self.assertTrue(wait_until(lambda: proc.poll() is not None, WAIT), "Ctrl+C did not end the program")
+        self.assertIsNone(self.x.find_window("Zize", 0.5))
+
+    def test_the_terminal_screen_is_not_there(self):
+        proc = self.start(WINE, EXE, stdin=subprocess.PIPE, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                          env={**self.env, "ZIZE_SCREEN": "terminal"})
+        _, error = proc.communicate(b"ab", timeout=WAIT)
+        self.assertEqual(proc.returncode, 255)
+        self.assertIn(b"zize: no graphics window: this build shows the picture in its window only", error)
 
     def test_piped_keys(self):
         proc = self.start(WINE, EXE, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
