@@ -120,19 +120,25 @@ class ZizeUnderWine(unittest.TestCase):
         self.assertTrue(wait_until(lambda: proc.poll() is not None, WAIT), "the program did not end")
         self.assertEqual(proc.returncode, status)
 
-    def test_console_and_window(self):
+    def past_the_title(self):
+        """zize.exe in a console, with its window open: F1 is two codes, so it alone leaves the title."""
         proc, console = self.in_console()
-        # F1 is two codes, so it alone leaves the title screen.
         self.x.type_keys(console, "F1")
-        window = self.window()
+        return proc, console, self.window()
+
+    def leave(self, proc, window):
+        self.x.type_keys(window, "Escape")
+        self.ends_with(proc, 0)
+
+    def test_console_and_window(self):
+        proc, console, window = self.past_the_title()
         assert_shows(self, self.x, window, b"", what="the home view")
         # The console keeps the keyboard's codes coming while the window is open.
         self.x.type_keys(console, "plus", "KP_Add")
         assert_shows(self, self.x, window, b"++", what="keys typed into the console")
         self.x.type_keys(window, "6", "F1")
         assert_shows(self, self.x, window, b"++6\0;", what="the help box, from keys typed into the window")
-        self.x.type_keys(window, "Escape")
-        self.ends_with(proc, 0)
+        self.leave(proc, window)
 
     def test_two_ordinary_keys_leave_the_title(self):
         proc, console = self.in_console()
@@ -141,32 +147,25 @@ class ZizeUnderWine(unittest.TestCase):
         self.x.type_keys(console, "b")
         window = self.window()
         assert_shows(self, self.x, window, b"", what="the home view")
-        self.x.type_keys(window, "Escape")
-        self.ends_with(proc, 0)
+        self.leave(proc, window)
 
     def test_letterbox_at_two_sizes(self):
-        proc, console = self.in_console()
-        self.x.type_keys(console, "F1")
-        window = self.window()
+        proc, _, window = self.past_the_title()
         self.x.type_keys(window, "plus", "8")
         for size in ((1000, 620), (700, 900)):
             self.place(window, size)
             assert_shows(self, self.x, window, b"+8", size, f"the picture in a window of {size[0]} x {size[1]}")
-        self.x.type_keys(window, "Escape")
-        self.ends_with(proc, 0)
+        self.leave(proc, window)
 
     def test_print_screen_saves_the_linux_builds_file(self):
         keys = b"++4"
-        proc, console = self.in_console()
-        self.x.type_keys(console, "F1")
-        window = self.window()
+        proc, _, window = self.past_the_title()
         self.x.type_keys(window, "plus", "plus", "4")
         assert_shows(self, self.x, window, keys)
         self.x.type_keys(window, "Print")
         saved = os.path.join(self.folder.name, "zize-001.png")
         self.assertTrue(wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, WAIT))
-        self.x.type_keys(window, "Escape")
-        self.ends_with(proc, 0)
+        self.leave(proc, window)
         with open(saved, "rb") as f:
             windows_file = f.read()
 

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// New files, created exclusively and written in binary (a text-mode file would turn each byte 10
-// into 13 10).
+// New files, created exclusively; written as they are, byte for byte, as Windows' own file calls
+// always write.
 #include "files.h"
 
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
+#include <windows.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "present/png_image.h"
@@ -17,16 +13,28 @@ namespace platform {
 
 namespace {
 
-// Writes all of `bytes`; false with errno set when the file takes no more.
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+// The system's sentence for an error, without its closing full stop and line end.
+std::string message_of(DWORD error) {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        error, 0, text, sizeof text, nullptr);
+    std::string said(text, length);
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == '.'))
+        said.pop_back();
+    return said.empty() ? "error " + std::to_string(error) : said;
+}
+
+bool write_all(HANDLE file, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
-        if (wrote <= 0) {
-            if (wrote == 0) errno = ENOSPC;
+        DWORD wrote = 0;
+        if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, nullptr))
+            return false;
+        if (wrote == 0) {
+            SetLastError(ERROR_DISK_FULL);
             return false;
         }
-        done += static_cast<std::size_t>(wrote);
+        done += wrote;
     }
     return true;
 }
@@ -34,37 +42,33 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 Creation create_new_file(const std::string& path, FileHandle& file, std::string& reason) {
-    const int fd =
-        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (fd < 0 && errno == EEXIST) return Creation::name_taken;
-    if (fd < 0) {
-        reason = std::strerror(errno);
+    const HANDLE created =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Creation::name_taken;
+        reason = message_of(error);
         return Creation::failed;
     }
-    file = fd;
+    file = reinterpret_cast<FileHandle>(created);
     return Creation::created;
 }
 
 bool write_picture_file(FileHandle file, const Page& page, int width, int height, std::string& reason) {
-    const int fd = static_cast<int>(file);
+    const HANDLE handle = reinterpret_cast<HANDLE>(file);
     const std::vector<std::uint8_t> bytes = encode_png(page, width, height);
-    if (bytes.empty()) {
-        _close(fd);
-        reason = std::strerror(ENOMEM);
-        return false;
-    }
-    bool written = write_all(fd, bytes);
-    int error = errno;
-    if (_close(fd) != 0 && written) {
+    bool written = !bytes.empty() && write_all(handle, bytes);
+    DWORD error = bytes.empty() ? ERROR_NOT_ENOUGH_MEMORY : GetLastError();
+    if (!CloseHandle(handle) && written) {
         written = false;
-        error = errno;
+        error = GetLastError();
     }
-    if (!written) reason = std::strerror(error);
+    if (!written) reason = message_of(error);
     return written;
 }
 
 void remove_file(const std::string& path) {
-    _unlink(path.c_str());
+    DeleteFileA(path.c_str());
 }
 
 } // namespace platform
