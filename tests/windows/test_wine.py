@@ -21,6 +21,7 @@ MISSING = xsession.missing_tools(*WINDOW_TOOLS, "evilwm", "wine", "wineserver")
 EXE = os.path.abspath(os.environ.get("ZIZE_EXE", "build/windows/zize.exe"))
 HOST = os.path.abspath(os.environ.get("ZIZE_HOST_BUILD", "build/release"))
 WINE = os.path.abspath(os.environ.get("ZIZE_WINE", "tests/windows/wine.sh"))
+CONSOLE_MODE = os.path.abspath(os.environ.get("ZIZE_CONSOLE_MODE", "build/windows/tests/console_mode.exe"))
 os.environ.setdefault("ZIZE_REPLAY", os.path.join(HOST, "tests", "zize_replay"))
 ESC = b"\x1b"
 
@@ -71,10 +72,11 @@ class ZizeUnderWine(unittest.TestCase):
         self.procs.append(proc)
         return proc
 
-    def in_console(self):
-        """zize.exe in a console window of its own: the process and that window."""
-        proc = self.start(WINE, "wineconsole", EXE)
-        console = self.x.find_window(r".*zize\.exe", WAIT)
+    def in_console(self, *command, title=r".*zize\.exe"):
+        """zize.exe (or `command`) in a console window of its own, which wine titles after the program:
+        the process and that window."""
+        proc = self.start(WINE, "wineconsole", *(command or (EXE,)))
+        console = self.x.find_window(title, WAIT)
         self.assertIsNotNone(console, "no console window")
         return proc, console
 
@@ -186,6 +188,18 @@ class ZizeUnderWine(unittest.TestCase):
             self.ends_with(linux, 0)
             with open(linux_saved, "rb") as f:
                 self.assertEqual(windows_file, f.read(), "Print Screen's file differs from the Linux build's")
+
+    def test_the_console_is_given_back_as_it_was(self):
+        # The console's modes before and after, read by a program run in the same console.
+        before, after = (os.path.join(self.folder.name, name) for name in ("before", "after"))
+        proc, console = self.in_console("cmd", "/c", f"{CONSOLE_MODE} {before} & {EXE} & {CONSOLE_MODE} {after}",
+                                        title=r".*cmd.*")
+        self.assertTrue(wait_until(lambda: os.path.exists(before), WAIT))
+        self.x.type_keys(console, "F1")
+        window = self.window()
+        self.leave(proc, window)
+        with open(before) as was, open(after) as now:
+            self.assertEqual(now.read(), was.read())
 
     def test_ctrl_c_at_the_title_is_the_break_key(self):
         proc, console = self.in_console()
