@@ -32,7 +32,7 @@ mkdir -p "$cache"
 # served by every mirror).
 apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
              -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache"
-             -o Dir::State::Status=/var/lib/dpkg/status -o Debug::NoLocking=1)
+             -o Dir::State::Status=/var/lib/dpkg/status)
 [ "$(id -u)" -ne 0 ] || apt_options+=(-o APT::Sandbox::User=root)
 source_list() {
     local codename
@@ -50,11 +50,16 @@ update_sources() {
     mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
     source_list >"$cache/apt/sources.list"
     [ -s "$cache/apt/sources.list" ] || { echo "windows: this machine has no Debian apt sources" >&2; exit 1; }
-    # Only what changed on the mirror is fetched again.
+    # Only what changed on the mirror is fetched again; without the mirror, the lists fetched before
+    # still name the versions.
     apt-get "${apt_options[@]}" update -qq >"$cache/apt/update.log" 2>&1 ||
-        { cat "$cache/apt/update.log" >&2; exit 1; }
+        echo "windows: the mirror's source lists could not be fetched (see $cache/apt/update.log)" >&2
 }
 
+# One run at a time reads the lists and builds the libraries; a run that finds them built only
+# reads them.
+exec 9>"$cache/lock"
+flock 9
 # The source package apt would fetch for each library: its .dsc names the version.
 sources=(libsdl2 zlib libpng1.6)
 update_sources
@@ -102,9 +107,6 @@ build_libraries() {
 }
 
 libs=$cache/libs-$(libs_key | sha256sum | cut -c1-16)
-# One run at a time builds the libraries; a run that finds them built only reads them.
-exec 9>"$cache/lock"
-flock 9
 [ -f "$libs/versions" ] || build_libraries
 flock -u 9
 echo "windows: libraries $(tr ' ' '\n' <"$libs/versions" | head -3 | tr '\n' ' ')($((SECONDS - start)) s in)"

@@ -39,16 +39,12 @@ void restore_console() {
     if (input_is_console) SetConsoleMode(input, saved_input_mode);
 }
 
-// Runs on a thread of its own. Returning FALSE lets the console's own handling end the process.
-BOOL WINAPI on_console_event(DWORD event) {
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT: restore_console(); return FALSE;
-    default: return FALSE;
-    }
+// Ctrl+C (in text mode), Ctrl+Break, the console closed, the user logging off or the system
+// shutting down; on a thread of its own. Returning FALSE lets the console's own handling end the
+// process.
+BOOL WINAPI on_console_event(DWORD) {
+    restore_console();
+    return FALSE;
 }
 
 } // namespace
