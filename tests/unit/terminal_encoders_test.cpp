@@ -3,6 +3,7 @@
 // compared with the page, at terminal sizes from one cell up to more than the page's pixels.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,91 @@ TEST(TerminalEncoders, HalfBlocksReadBackAsThePageFrameAfterFrame) {
                     EXPECT_TRUE(shows(screen.halves(), page, fit, surface, fit.column, 2 * fit.row));
                 }
             }
+}
+
+// A page of lines on black, as the program draws: one or two colours in most cells.
+Page lines_page() {
+    Page page;
+    for (int i = 0; i < 2000; ++i) {
+        const int x = (i * 37) % platform::kPageWidth;
+        const int y = (i * 13 + i / 50) % platform::kPageHeight;
+        page.set(x, y, static_cast<std::uint8_t>(1 + i % 15));
+        page.set((x + 1) % platform::kPageWidth, y, static_cast<std::uint8_t>(1 + i % 15));
+    }
+    for (int x = 0; x < platform::kPageWidth; ++x)
+        page.set(x, 101, 14);
+    return page;
+}
+
+// The quadrants shown against the surface they were drawn from: each cell in at most two colours,
+// each part its own colour or another of its cell's, a part drawn in any colour never black, and a
+// cell of one or two colours exactly as drawn.
+testing::AssertionResult shows_quadrants(const Picture& got, const Fit& fit,
+                                         const std::vector<std::uint8_t>& surface) {
+    if (!got.error.empty()) return testing::AssertionFailure() << got.error;
+    const int x0 = 2 * fit.column;
+    const int y0 = 2 * fit.row;
+    int exact = 0;
+    for (int cy = 0; cy < fit.height / 2; ++cy)
+        for (int cx = 0; cx < fit.width / 2; ++cx) {
+            std::set<int> drawn;
+            std::set<int> shown;
+            for (int k = 0; k < 4; ++k) {
+                const int x = 2 * cx + k % 2;
+                const int y = 2 * cy + k / 2;
+                drawn.insert(surface[static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.width) +
+                                     static_cast<std::size_t>(x)]);
+            }
+            for (int k = 0; k < 4; ++k) {
+                const int x = 2 * cx + k % 2;
+                const int y = 2 * cy + k / 2;
+                const int want = surface[static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.width) +
+                                         static_cast<std::size_t>(x)];
+                const int colour = got.at(x0 + x, y0 + y);
+                shown.insert(colour);
+                const bool fine = drawn.size() <= 2 ? colour == want
+                                                    : drawn.count(colour) > 0 && (want == 0 || colour != 0);
+                if (!fine)
+                    return testing::AssertionFailure() << "cell (" << cx << ", " << cy << ") part " << k
+                                                       << ": " << colour << " for " << want;
+            }
+            if (shown.size() > 2) return testing::AssertionFailure() << "three colours in a cell";
+            exact += drawn.size() <= 2;
+        }
+    return testing::AssertionSuccess() << exact << " cells exact";
+}
+
+// Quadrants on a screen of cells, frame after frame, in each colour depth.
+TEST(TerminalEncoders, QuadrantsReadBackAsTheSurfaceFrameAfterFrame) {
+    const Page pages[] = {lines_page(), busy_page(2), lines_page(), Page{}};
+    for (const ColourDepth colours :
+         {ColourDepth::truecolor, ColourDepth::colours256, ColourDepth::colours16})
+        for (const bool erase_fills : {true, false})
+            for (const TerminalSize& size : kSizes) {
+                SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(colours) << ", erase fills "
+                                                << erase_fills << ", " << size.columns << " x " << size.rows);
+                const auto encoder = platform::make_encoder({Protocol::quadrants, colours}, erase_fills);
+                const Fit fit = encoder->fit(size);
+                terminal_test::CellScreen screen(size.columns, size.rows);
+                std::vector<std::uint8_t> surface;
+                for (const Page& page : pages) {
+                    ASSERT_TRUE(screen.read(frame(*encoder, page, fit, surface))) << screen.error;
+                    EXPECT_TRUE(shows_quadrants(screen.parts(), fit, surface));
+                }
+            }
+    // Where the quadrants have the page's pixels or more and each cell holds one or two colours,
+    // the page itself.
+    const TerminalSize large{400, 200, 0, 0};
+    const auto encoder = platform::make_encoder({Protocol::quadrants, ColourDepth::truecolor}, true);
+    const Fit fit = encoder->fit(large);
+    Page two;
+    for (int y = 0; y < platform::kPageHeight; ++y)
+        for (int x = 0; x < platform::kPageWidth; ++x)
+            two.set(x, y, (x / 3 + y / 2) % 5 == 0 ? 12 : 0);
+    terminal_test::CellScreen screen(large.columns, large.rows);
+    std::vector<std::uint8_t> surface;
+    ASSERT_TRUE(screen.read(frame(*encoder, two, fit, surface))) << screen.error;
+    EXPECT_TRUE(shows(screen.parts(), two, fit, surface, 2 * fit.column, 2 * fit.row));
 }
 
 // The decoders catch what a terminal would: an image cut short, base64 broken.

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice&, std::optional<Encoding>,
+std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice&, std::optional<EncodingRequest>,
                                                      std::string& reason) {
     reason = "this build shows the picture in its window only, not in the console";
     return nullptr;
