@@ -9,12 +9,12 @@ import time
 import unittest
 
 import terminal_support as ts
-from usage import memory_kb, under_address_sanitizer
+from usage import memory_kb
 from zize_proc import TITLE, PtyRun, on_terminal
 
 QUESTIONS_END = b"\x1b[c"
 LIMIT_KB = 100 * 1024
-# AddressSanitizer's shadow and the freed memory it holds back come on top.
+# A sanitizer's shadow memory, and the freed memory AddressSanitizer holds back, come on top.
 SANITIZED_LIMIT_KB = 400 * 1024
 SIXEL_END = b"\x1b\\"
 UPPER_HALF = "\u2580".encode()
@@ -32,6 +32,13 @@ CASES = [
 ]
 
 
+def sanitized(pid):
+    """Whether the process runs under AddressSanitizer or ThreadSanitizer."""
+    with open(f"/proc/{pid}/maps") as f:
+        maps = f.read()
+    return "libasan" in maps or "libtsan" in maps
+
+
 class TerminalOfAnySize(unittest.TestCase):
     def test_memory_stays_bounded_and_the_program_leaves_as_usual(self):
         for what, screen, size, answers, frame_end in CASES:
@@ -42,7 +49,7 @@ class TerminalOfAnySize(unittest.TestCase):
                 self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
                 if answers:
                     run.send(answers)
-                limit = SANITIZED_LIMIT_KB if under_address_sanitizer(run.proc.pid) else LIMIT_KB
+                limit = SANITIZED_LIMIT_KB if sanitized(run.proc.pid) else LIMIT_KB
                 shown = len(run.output)
                 highest = 0
                 drawn = False

@@ -111,25 +111,35 @@ TEST(TerminalEncoders, SixelAndKittyImagesReadBackAsThePage) {
         }
 }
 
-// Half-blocks on a screen of cells: a whole frame, then only what changed for the next page, in
-// each colour depth, where erasing fills with the background colour and where it does not.
-TEST(TerminalEncoders, HalfBlocksReadBackAsThePageFrameAfterFrame) {
-    const Page pages[] = {busy_page(1), busy_page(2), Page{}};
+// A cell encoder on a screen of cells: a whole frame, then only what changed for each next page,
+// in each colour depth, where erasing fills with the background colour and where it does not;
+// `check` says whether the screen shows what each frame was drawn from.
+template <typename Check>
+void read_back_frame_after_frame(Protocol protocol, const std::vector<Page>& pages, Check check) {
     for (const ColourDepth colours :
          {ColourDepth::truecolor, ColourDepth::colours256, ColourDepth::colours16})
         for (const bool erase_fills : {true, false})
             for (const TerminalSize& size : kSizes) {
                 SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(colours) << ", erase fills "
                                                 << erase_fills << ", " << size.columns << " x " << size.rows);
-                const auto encoder = platform::make_encoder({Protocol::half_blocks, colours}, erase_fills);
+                const auto encoder = platform::make_encoder({protocol, colours}, erase_fills);
                 const Fit fit = encoder->fit(size);
                 terminal_test::CellScreen screen(size.columns, size.rows);
                 std::vector<std::uint8_t> surface;
                 for (const Page& page : pages) {
                     ASSERT_TRUE(screen.read(frame(*encoder, page, fit, surface))) << screen.error;
-                    EXPECT_TRUE(shows(screen.halves(), page, fit, surface, fit.column, 2 * fit.row));
+                    EXPECT_TRUE(check(screen, page, fit, surface));
                 }
             }
+}
+
+TEST(TerminalEncoders, HalfBlocksReadBackAsThePageFrameAfterFrame) {
+    read_back_frame_after_frame(Protocol::half_blocks, {busy_page(1), busy_page(2), Page{}},
+                                [](const terminal_test::CellScreen& screen, const Page& page, const Fit& fit,
+                                   const std::vector<std::uint8_t>& surface) {
+                                    return shows(screen.halves(), page, fit, surface, fit.column,
+                                                 2 * fit.row);
+                                });
 }
 
 // A page of lines on black, as the program draws: one or two colours in most cells.
@@ -184,24 +194,12 @@ testing::AssertionResult shows_quadrants(const Picture& got, const Fit& fit,
     return testing::AssertionSuccess() << exact << " cells exact";
 }
 
-// Quadrants on a screen of cells, frame after frame, in each colour depth.
 TEST(TerminalEncoders, QuadrantsReadBackAsTheSurfaceFrameAfterFrame) {
-    const Page pages[] = {lines_page(), busy_page(2), lines_page(), Page{}};
-    for (const ColourDepth colours :
-         {ColourDepth::truecolor, ColourDepth::colours256, ColourDepth::colours16})
-        for (const bool erase_fills : {true, false})
-            for (const TerminalSize& size : kSizes) {
-                SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(colours) << ", erase fills "
-                                                << erase_fills << ", " << size.columns << " x " << size.rows);
-                const auto encoder = platform::make_encoder({Protocol::quadrants, colours}, erase_fills);
-                const Fit fit = encoder->fit(size);
-                terminal_test::CellScreen screen(size.columns, size.rows);
-                std::vector<std::uint8_t> surface;
-                for (const Page& page : pages) {
-                    ASSERT_TRUE(screen.read(frame(*encoder, page, fit, surface))) << screen.error;
-                    EXPECT_TRUE(shows_quadrants(screen.parts(), fit, surface));
-                }
-            }
+    read_back_frame_after_frame(Protocol::quadrants, {lines_page(), busy_page(2), lines_page(), Page{}},
+                                [](const terminal_test::CellScreen& screen, const Page&, const Fit& fit,
+                                   const std::vector<std::uint8_t>& surface) {
+                                    return shows_quadrants(screen.parts(), fit, surface);
+                                });
     // Where the quadrants have the page's pixels or more and each cell holds one or two colours,
     // the page itself.
     const TerminalSize large{400, 200, 0, 0};

@@ -16,7 +16,10 @@ namespace platform {
 
 class TerminalInput {
   public:
-    explicit TerminalInput(KeyQueue& queue) : queue_(queue) {}
+    // `redraw_key`, when given, is called whenever Ctrl+L comes, with which a user asks for the
+    // screen drawn whole again; the key still goes to the program too. The escape time-out is
+    // ESCDELAY's, as for curses programs.
+    explicit TerminalInput(KeyQueue& queue, void (*redraw_key)() = nullptr);
 
     // Waits while the queue holds so many codes that reading on would only cost memory.
     void wait_for_room();
@@ -31,6 +34,8 @@ class TerminalInput {
 
   private:
     KeyQueue& queue_;
+    void (*redraw_key_)();
+    int escape_timeout_ms_;
     TerminalDecoder decoder_;
     std::vector<std::uint8_t> codes_;
     std::vector<std::string> replies_;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console.h"
+#include "posix/graphics_mode.h"
 #include "posix/terminfo.h"
 #include "posix/write_all.h"
 
@@ -192,6 +193,10 @@ void console_graphics_mode(std::string_view enter, std::string_view leave, void 
     set_graphics_bytes(enter_graphics, enter);
     set_graphics_bytes(leave_graphics, leave);
     graphics_resumed = resumed;
+}
+
+void console_redraw_key() {
+    if (auto* resumed = graphics_resumed) resumed();
 }
 
 void console_clear() {

@@ -11,13 +11,14 @@
 #include "console.h"
 #include "input/key_queue.h"
 #include "input/terminal_input.h"
+#include "posix/graphics_mode.h"
 
 namespace platform {
 
 namespace {
 
 void read_terminal(KeyQueue& queue) {
-    TerminalInput input(queue);
+    TerminalInput input(queue, console_redraw_key);
     std::uint8_t bytes[256];
     for (;;) {
         input.wait_for_room();

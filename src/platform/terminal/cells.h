@@ -40,6 +40,10 @@ class CellBlocks : public Encoder {
     void set(Pen& pen, int foreground, int background, std::string& out) const;
 
   private:
+    template <int across>
+    void encode_cells(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out,
+                      int row, int column, Pen& pen);
+
     ColourDepth colours_;
     bool erase_fills_;
     int across_;
@@ -76,6 +80,6 @@ bool quadrants_show_more(const TerminalSize& size);
 // questions (a terminal emulator, which draws block characters itself or from fonts that have
 // them), not the Linux console, whose font has none, nor a multiplexer, which passes them to a
 // terminal it cannot say.
-bool draws_quadrants(const TerminalAnswers& answers, const char* term);
+bool draws_quadrants(const TerminalAnswers& answers, const TerminalEnvironment& environment);
 
 } // namespace platform
