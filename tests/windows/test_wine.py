@@ -78,7 +78,15 @@ class ZizeUnderWine(unittest.TestCase):
         proc = self.start(WINE, "wineconsole", *(command or (EXE,)))
         console = self.x.find_window(title, WAIT)
         self.assertIsNotNone(console, "no console window")
+        # The console is there before the program: keys typed into it wait for the program, but a
+        # Ctrl+C would reach none. Once the title is written, the console is the program's.
+        self.assertTrue(wait_until(lambda: self.written(console), WAIT), "no title in the console")
         return proc, console
+
+    def written(self, console):
+        """Whether anything is written in the console window: any pixel not black."""
+        capture = self.x.capture(console)
+        return any(any(capture.row(y)) for y in range(capture.height))
 
     def window(self, seconds=WAIT):
         """The program's window, once the same one is found twice, moved to the screen's corner so that
@@ -101,10 +109,11 @@ class ZizeUnderWine(unittest.TestCase):
         that comes while it is still busy with the last one by putting back what it knows."""
         def placed():
             corner, now = self.where(window)
+            # Without --sync, which would wait for ever for a geometry wine has put back.
             if size is not None and now != size:
-                self.x.xdotool("windowsize", "--sync", window, *map(str, size), check=False)
+                self.x.xdotool("windowsize", window, *map(str, size), check=False)
             if corner != (0, 0):
-                self.x.xdotool("windowmove", "--sync", window, "0", "0", check=False)
+                self.x.xdotool("windowmove", window, "0", "0", check=False)
             time.sleep(0.3)
             corner, now = self.where(window)
             return corner == (0, 0) and (size is None or now == size)
