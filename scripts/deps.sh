@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing: "build" for building and running the viewer,
 # "package" for making its Debian package as well, "test" for the whole test suite, "web" for
-# building the web page (scripts/web.sh).
+# building the web page (scripts/web.sh), "windows" for building it for Windows (scripts/windows.sh).
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
@@ -40,6 +40,12 @@ if [ "${1:-build}" = test ]; then
     command -v npm >/dev/null || packages+=(npm)
 fi
 # --- end of the web block ---
+# --- Windows (scripts/windows.sh): mingw-w64 with its posix threads, apt-get source's unpacking,
+# the GoogleTest source for the unit tests, and wine to run them and the program ---
+if [ "${1:-build}" = windows ] || [ "${1:-build}" = test ]; then
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev googletest wine wine64 fonts-wine)
+fi
+# --- end of the Windows block ---
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,7 +10,8 @@
 #
 # Needs root, or sudo without a password. Commit first: only HEAD is cloned. The base system is made
 # once and kept in $ZIZE_FRESH_CACHE (default /var/tmp/zize-fresh-debian), with every package
-# downloaded inside, so that later runs download nothing again; each run starts from a new copy of
+# downloaded inside, so that later runs download nothing again, and the Windows build's libraries
+# in $ZIZE_FRESH_CACHE/windows, seen inside as /var/tmp/zize-windows; each run starts from a new copy of
 # the base, removed afterwards (ZIZE_FRESH_KEEP=1 keeps it). CI is passed on when it is set.
 #
 # Exit status: the command's; 125 when no fresh system could be made (no root, mmdebstrap missing
@@ -65,7 +66,8 @@ flock 9
 flock -u 9
 
 root=$(mktemp -d "$cache/run.XXXXXX")
-mounts=(proc sys dev dev/pts dev/shm tmp)
+# The Windows build's libraries (scripts/windows.sh) are kept across runs, as the packages are.
+mounts=(proc sys dev dev/pts dev/shm tmp var/tmp/zize-windows)
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {
     local i
@@ -91,7 +93,9 @@ cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/
 # /dev is this machine's, its submounts the chroot's own (private, so that none reaches the machine's /dev).
 if ! { mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys" && mount --bind /dev "$root/dev" &&
         mount --make-private "$root/dev" && mount --bind /dev/pts "$root/dev/pts" &&
-        mount -t tmpfs shm "$root/dev/shm" && mount -t tmpfs tmp "$root/tmp"; }; then
+        mount -t tmpfs shm "$root/dev/shm" && mount -t tmpfs tmp "$root/tmp" &&
+        mkdir -p "$cache/windows" "$root/var/tmp/zize-windows" &&
+        mount --bind "$cache/windows" "$root/var/tmp/zize-windows"; }; then
     cannot "the chroot's mounts failed"
 fi
 

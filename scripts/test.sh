@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds everything (installing what is missing) and runs every test: the code's form (lint), the
-# release build's tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# release build's tests, the Windows build's under wine (scripts/windows.sh), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # fuzzers for a bounded time, and the benchmarks once, briefly, so that they keep building and
 # running. Each build directory is this script's own, configured with every option each time.
 # A lint finding fails the run at its end, after the tests.
@@ -22,6 +22,9 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZIZE_TESTS=ON -DZIZE_BE
       -DZIZE_SANITIZE= >/dev/null
 cmake --build build/release -j"$build_jobs"
 (cd build/release && ctest --output-on-failure -j"$jobs")
+
+echo "== Windows build, its tests under wine ($SECONDS s in)"
+scripts/windows.sh --test
 
 echo "== sanitizer build (address, undefined) ($SECONDS s in)"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_TESTS=ON -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \

@@ -94,7 +94,7 @@ int kbhit() {
 
 void clrscr() {
     start_console();
-    std::fputs(platform::console_clear_sequence(), stdout);
+    platform::console_clear();
 }
 
 int strnicmp(const char* s, const char* t, std::size_t n) {

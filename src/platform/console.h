@@ -29,8 +29,8 @@ void console_restore_now();
 // In graphics mode Ctrl-C is an ordinary key code (3); in text mode it is the terminal's break key.
 void console_break_key(bool enabled);
 
-// The bytes that clear the terminal and home its cursor; empty when standard output is no terminal.
-const char* console_clear_sequence();
+// Clears the terminal and homes its cursor; does nothing when standard output is no terminal.
+void console_clear();
 
 // Starts, once, what reads the terminal's keys into `queue`.
 void start_terminal_reader(KeyQueue& queue);

@@ -199,13 +199,13 @@ void console_redraw_key() {
     if (auto* resumed = graphics_resumed) resumed();
 }
 
-const char* console_clear_sequence() {
-    if (!isatty(STDOUT_FILENO)) return "";
+void console_clear() {
+    if (!isatty(STDOUT_FILENO)) return;
     // Where the terminal has an entry, it says how it clears, or that it cannot; where it has
     // none, the sequence every ANSI terminal takes.
     static const std::string sequence =
         terminfo_entry_found() ? terminfo_string("clear") : std::string("\x1b[H\x1b[2J");
-    return sequence.c_str();
+    std::fputs(sequence.c_str(), stdout);
 }
 
 } // namespace platform

@@ -4,62 +4,38 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "console.h"
 #include "input/key_queue.h"
-#include "input/terminal_keys.h"
-#include "input/terminal_replies.h"
+#include "input/terminal_input.h"
 #include "posix/graphics_mode.h"
 
 namespace platform {
 
 namespace {
 
-// Ctrl+L, with which a user asks for the screen drawn whole again.
-constexpr std::uint8_t kCtrlL = 12;
-// The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
-constexpr std::size_t kQueueLimit = 4096;
-
 void read_terminal(KeyQueue& queue) {
-    TerminalDecoder decoder;
-    const int escape_timeout = escape_timeout_ms(std::getenv("ESCDELAY"));
-    std::vector<std::uint8_t> codes;
-    std::vector<std::string> replies;
+    TerminalInput input(queue, console_redraw_key);
     std::uint8_t bytes[256];
     for (;;) {
-        queue.wait_for_room(kQueueLimit);
+        input.wait_for_room();
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&fd, 1, decoder.pending() ? escape_timeout : -1);
+        const int ready = poll(&fd, 1, input.wait_ms());
         if (ready < 0 && errno == EINTR) continue;
-        codes.clear();
         if (ready == 0) {
-            decoder.flush(codes);
-            queue.push(codes);
+            input.timed_out();
             continue;
         }
         const ssize_t got = ready < 0 ? -1 : read(STDIN_FILENO, bytes, sizeof bytes);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
-            decoder.flush(codes);
-            queue.push(codes);
-            queue.end_input();
+            input.ended();
             return;
         }
-        for (ssize_t i = 0; i < got; ++i)
-            decoder.feed(bytes[i], codes);
-        // The terminal's answers go to the screen that asked; they are never keys.
-        replies.clear();
-        decoder.take_replies(replies);
-        terminal_replies().post(replies);
-        if (std::find(codes.begin(), codes.end(), kCtrlL) != codes.end()) console_redraw_key();
-        queue.push(codes);
+        input.take(bytes, static_cast<std::size_t>(got));
     }
 }
 

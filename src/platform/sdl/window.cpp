@@ -83,6 +83,13 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     // The console, not SDL, handles the ways the process is interrupted or ended.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // On Windows: the window gets the screen's own pixels, which the system would otherwise
+    // enlarge (and blur) on a screen set to more than 96 dots per inch; and the icon of the
+    // program's resources from the start.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
+    // main is the program's own, not SDL's.
+    SDL_SetMainReady();
     const bool driver_chosen = env_set("SDL_VIDEODRIVER");
     X11Display x11;
     if (!x11.prepare(driver_chosen, reason)) return nullptr;

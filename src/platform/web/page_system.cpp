@@ -69,8 +69,8 @@ void console_start() {
 void console_break_key(bool) {}
 
 // The page's text screen reads it as a terminal does.
-const char* console_clear_sequence() {
-    return "\x1b[H\x1b[2J";
+void console_clear() {
+    std::fputs("\x1b[H\x1b[2J", stdout);
 }
 
 // No thread: the page hands each key to zize_key_down as it is typed.

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "terminal_input.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "terminal_replies.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kCtrlL = 12;
+// The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
+constexpr std::size_t kQueueLimit = 4096;
+
+} // namespace
+
+TerminalInput::TerminalInput(KeyQueue& queue, void (*redraw_key)())
+    : queue_(queue), redraw_key_(redraw_key), escape_timeout_ms_(escape_timeout_ms(std::getenv("ESCDELAY"))) {
+}
+
+void TerminalInput::wait_for_room() {
+    queue_.wait_for_room(kQueueLimit);
+}
+
+int TerminalInput::wait_ms() const {
+    return decoder_.pending() ? escape_timeout_ms_ : -1;
+}
+
+void TerminalInput::take(const std::uint8_t* bytes, std::size_t count) {
+    codes_.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        decoder_.feed(bytes[i], codes_);
+    replies_.clear();
+    decoder_.take_replies(replies_);
+    terminal_replies().post(replies_);
+    if (redraw_key_ && std::find(codes_.begin(), codes_.end(), kCtrlL) != codes_.end()) redraw_key_();
+    queue_.push(codes_);
+}
+
+void TerminalInput::timed_out() {
+    codes_.clear();
+    decoder_.flush(codes_);
+    queue_.push(codes_);
+}
+
+void TerminalInput::ended() {
+    timed_out();
+    queue_.end_input();
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The bytes a terminal sends, turned into key codes on the queue: what every system's reader of a
+// terminal, or of a pipe, does with what it reads. The terminal's answers go to the screen that
+// asked; they are never keys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "key_queue.h"
+#include "terminal_keys.h"
+
+namespace platform {
+
+class TerminalInput {
+  public:
+    // `redraw_key`, when given, is called whenever Ctrl+L comes, with which a user asks for the
+    // screen drawn whole again; the key still goes to the program too. The escape time-out is
+    // ESCDELAY's, as for curses programs.
+    explicit TerminalInput(KeyQueue& queue, void (*redraw_key)() = nullptr);
+
+    // Waits while the queue holds so many codes that reading on would only cost memory.
+    void wait_for_room();
+    // How long the reader waits for more bytes: for ever, or while an ESC may begin a sequence,
+    // the escape time-out, after which it calls timed_out().
+    int wait_ms() const;
+
+    void take(const std::uint8_t* bytes, std::size_t count);
+    void timed_out();
+    // The input has ended: what is held is completed and the queue told.
+    void ended();
+
+  private:
+    KeyQueue& queue_;
+    void (*redraw_key_)();
+    int escape_timeout_ms_;
+    TerminalDecoder decoder_;
+    std::vector<std::uint8_t> codes_;
+    std::vector<std::string> replies_;
+};
+
+} // namespace platform

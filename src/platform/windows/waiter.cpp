@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A Waiter is an auto-reset event: a wake sets it, the wait takes it.
+#include "waiter.h"
+
+#include <windows.h>
+
+namespace platform {
+
+struct Waiter::System {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ~System() {
+        if (event != nullptr) CloseHandle(event);
+    }
+};
+
+Waiter::Waiter() : system_(std::make_unique<System>()) {}
+Waiter::~Waiter() = default;
+
+void Waiter::wake() const {
+    if (system_->event != nullptr) SetEvent(system_->event);
+}
+
+void Waiter::wait(int timeout_ms) const {
+    const DWORD wait = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+    if (system_->event != nullptr)
+        WaitForSingleObject(system_->event, wait);
+    else
+        Sleep(wait);
+}
+
+} // namespace platform
