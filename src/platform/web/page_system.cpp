@@ -99,7 +99,8 @@ bool write_picture_file(FileHandle file, const Page& page, int width, int height
     std::vector<std::uint8_t> rgba;
     page_to_rgba(page, rgba);
     page_download_picture(rgba.data(), rgba.size(), saved_names[static_cast<std::size_t>(file)].c_str(),
-                          width, height, static_cast<int>(shape.per_unit_x), static_cast<int>(shape.per_unit_y));
+                          width, height, static_cast<int>(shape.per_unit_x),
+                          static_cast<int>(shape.per_unit_y));
     return true;
 }
 
