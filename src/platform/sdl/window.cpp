@@ -83,6 +83,9 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const bool driver_chosen = env_set("SDL_VIDEODRIVER");
+    // SDL asks the session bus about input methods and the screen saver. Where none is running,
+    // libdbus would start one (dbus-launch) that outlives the program; then there is none to ask.
+    if (!env_set("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     X11Display x11;
     if (!x11.prepare(driver_chosen, reason)) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
