@@ -153,22 +153,44 @@ const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
     return out - across_.size();
 }
 
+void PictureDrawer::draw_row(const Page& page, std::size_t j, std::uint8_t* base, int pitch) {
+    const AxisSample& s = down_[j];
+    auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(j) * pitch);
+    if (s.weight == 0) {
+        std::memcpy(out, page_row(page, s.first), across_.size() * sizeof(std::uint32_t));
+        return;
+    }
+    const std::uint32_t* upper = page_row(page, s.first);
+    const std::uint32_t* lower = page_row(page, s.second);
+    for (std::size_t i = 0; i < across_.size(); ++i)
+        out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
+}
+
 void PictureDrawer::draw(const Page& page, void* pixels, int pitch) {
     cached_[0] = cached_[1] = -1;
-    const std::size_t bytes = across_.size() * sizeof(std::uint32_t);
-    auto* base = static_cast<std::uint8_t*>(pixels);
-    for (std::size_t j = 0; j < down_.size(); ++j) {
-        const AxisSample& s = down_[j];
-        auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(j) * pitch);
-        if (s.weight == 0) {
-            std::memcpy(out, page_row(page, s.first), bytes);
-        } else {
-            const std::uint32_t* upper = page_row(page, s.first);
-            const std::uint32_t* lower = page_row(page, s.second);
-            for (std::size_t i = 0; i < across_.size(); ++i)
-                out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
-        }
+    for (std::size_t j = 0; j < down_.size(); ++j)
+        draw_row(page, j, static_cast<std::uint8_t*>(pixels), pitch);
+}
+
+std::vector<PictureDrawer::Rows> PictureDrawer::draw_changed(const Page& page, const Page& before,
+                                                             void* pixels, int pitch) {
+    bool changed[kPageHeight];
+    for (int y = 0; y < kPageHeight; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kPageWidth;
+        changed[y] = std::memcmp(&page.pixels[at], &before.pixels[at], kPageWidth) != 0;
     }
+    cached_[0] = cached_[1] = -1;
+    std::vector<Rows> drawn;
+    for (std::size_t j = 0; j < down_.size(); ++j) {
+        if (!changed[down_[j].first] && !changed[down_[j].second]) continue;
+        draw_row(page, j, static_cast<std::uint8_t*>(pixels), pitch);
+        const int row = static_cast<int>(j);
+        if (!drawn.empty() && drawn.back().first + drawn.back().count == row)
+            ++drawn.back().count;
+        else
+            drawn.push_back({row, 1});
+    }
+    return drawn;
 }
 
 Size initial_window_size(int usable_width, int usable_height) {

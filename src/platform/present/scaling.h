@@ -69,8 +69,18 @@ class PictureDrawer {
     // Rows of 0xAARRGGBB pixels, `pitch` bytes apart.
     void draw(const Page& page, void* pixels, int pitch);
 
+    // Picture rows first to first + count - 1.
+    struct Rows {
+        int first = 0;
+        int count = 0;
+    };
+    // Draws again only the picture rows that show a page row in which `page` differs from
+    // `before`, the page the picture was last drawn from; returns the runs of rows drawn.
+    std::vector<Rows> draw_changed(const Page& page, const Page& before, void* pixels, int pitch);
+
   private:
     const std::uint32_t* page_row(const Page& page, int y);
+    void draw_row(const Page& page, std::size_t j, std::uint8_t* base, int pitch);
 
     std::vector<AxisSample> across_;
     std::vector<AxisSample> down_;
