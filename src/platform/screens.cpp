@@ -28,6 +28,8 @@ std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& r
     return Canvas::open(device, reason);
 }
 
+void prepare_screen(const GraphicsDevice&) {}
+
 #else
 
 namespace {
@@ -61,6 +63,11 @@ void check_screen_choice() {
                  "terminal:sixel, terminal:truecolor, terminal:256, terminal:16\n",
                  std::getenv("ZIZE_SCREEN"));
     std::exit(2);
+}
+
+void prepare_screen(const GraphicsDevice& device) {
+    if (memory_screen_chosen() || screen_choice().value_or(ScreenChoice{}).terminal) return;
+    Window::prepare(device);
 }
 
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {

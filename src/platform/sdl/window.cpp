@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "graphics/palette.h"
 #include "present/icon.h"
@@ -94,7 +95,49 @@ Size largest_window_size() {
 
 } // namespace
 
+// A window made while the program still waits in text mode, on a thread of its own: its result,
+// once the thread has been joined. Never freed, as the process may end while it is being made.
+struct Window::Preparation {
+    std::thread thread;
+    std::unique_ptr<Window> window;
+    std::string reason;
+};
+
+Window::Preparation* Window::preparation_ = nullptr;
+
+void Window::prepare(const GraphicsDevice& device) {
+    if (preparation_ != nullptr) return;
+    // Without a display to name there is nothing to make ahead: opening says so at once.
+    if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
+    preparation_ = new Preparation;
+    Preparation& made = *preparation_;
+    made.thread = std::thread([&made, &device] { made.window = make(device, made.reason); });
+}
+
 std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& reason) {
+    std::unique_ptr<Window> window;
+    if (preparation_ != nullptr) {
+        preparation_->thread.join();
+        window = std::move(preparation_->window);
+        reason = preparation_->reason;
+        delete preparation_;
+        preparation_ = nullptr;
+    } else {
+        window = make(device, reason);
+    }
+    if (window) window->map();
+    return window;
+}
+
+void Window::map() {
+    SDL_ShowWindow(window_);
+    // The window appearing counts as a frame, so the black page the mode starts with is not put on
+    // screen by itself: what is drawn within the first refresh shows when the program waits, or a
+    // refresh later.
+    last_show_ms_ = SDL_GetTicks64();
+}
+
+std::unique_ptr<Window> Window::make(const GraphicsDevice& device, std::string& reason) {
     // The X connection must take no number of standard input, output or error.
     open_standard_descriptors();
     // The program handles its own signals.
@@ -118,8 +161,9 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     SDL_Rect usable{0, 0, 0, 0};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size size = initial_window_size(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                          size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window) x11.attach(window);
     std::unique_ptr<WindowPicture> picture = window ? create_picture(window, x11) : nullptr;
     if (!picture) {
@@ -140,10 +184,6 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
 Window::Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr<WindowPicture> picture,
                X11Display x11)
     : device_(device), window_(window), picture_(std::move(picture)), x11_(std::move(x11)) {
-    // The window appearing counts as a frame, so the black page the mode starts with is not put on
-    // screen by itself: what is drawn within the first refresh shows when the program waits, or a
-    // refresh later.
-    last_show_ms_ = SDL_GetTicks64();
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         // Rounded up: two frames are never closer than one refresh of the display.

@@ -30,6 +30,10 @@ class Window final : public Screen {
     // would only fake (its offscreen or dummy driver) counts as none, unless the user chose that
     // driver through SDL_VIDEODRIVER.
     static std::unique_ptr<Window> open(const GraphicsDevice& device, std::string& reason);
+    // Starts making the window, of its final size and unmapped, with all open needs, on a thread
+    // of its own; open then only waits for it to be made and maps it. What it finds (a failure
+    // included) is known only through open.
+    static void prepare(const GraphicsDevice& device);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -41,6 +45,11 @@ class Window final : public Screen {
     bool has_keyboard() const override { return true; }
 
   private:
+    struct Preparation;
+    static Preparation* preparation_;
+
+    static std::unique_ptr<Window> make(const GraphicsDevice& device, std::string& reason);
+    void map();
     Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr<WindowPicture> picture,
            X11Display x11);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
