@@ -111,7 +111,12 @@ void Window::prepare(const GraphicsDevice& device) {
     if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
     preparation_ = new Preparation;
     Preparation& made = *preparation_;
-    made.thread = std::thread([&made, &device] { made.window = make(device, made.reason); });
+    made.thread = std::thread([&made, &device] {
+        made.window = make(device, made.reason);
+        // An OpenGL context is current on one thread at a time: this one lets the program's have it.
+        if (made.window && SDL_GL_GetCurrentContext() != nullptr)
+            SDL_GL_MakeCurrent(made.window->window_, nullptr);
+    });
 }
 
 std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& reason) {
