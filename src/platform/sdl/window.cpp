@@ -116,6 +116,8 @@ void Window::prepare(const GraphicsDevice& device) {
         // An OpenGL context is current on one thread at a time: this one lets the program's have it.
         if (made.window && SDL_GL_GetCurrentContext() != nullptr)
             SDL_GL_MakeCurrent(made.window->window_, nullptr);
+        // What SDL keeps for this thread (its error text, the current context) goes with it.
+        SDL_TLSCleanup();
     });
 }
 
