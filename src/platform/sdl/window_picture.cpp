@@ -104,8 +104,7 @@ class RendererPicture final : public WindowPicture {
     void show(const Page& page, bool) override {
         update_plan();
         if (page_changed(page)) drawn_ = false;
-        SDL_Texture* picture = cpu_rasterised_ ? drawn_picture(page) : enlarged_page(page);
-        present(picture);
+        present(enlarged_page(page));
     }
 
     void textures_lost() override {
@@ -150,32 +149,11 @@ class RendererPicture final : public WindowPicture {
         return texture;
     }
 
-    // On a CPU rasteriser: the picture drawn at most kMaxScaleFactor times the page each way
-    // however large the window, for one copy to the window; drawn again only when the page has
-    // changed.
-    SDL_Texture* drawn_picture(const Page& page) {
-        if (!picture_) {
-            const Size size = picture_size(plan_, max_texture_width_, max_texture_height_);
-            if (size.width <= 0 || size.height <= 0) return nullptr;
-            picture_ = create_picture(SDL_TEXTUREACCESS_STREAMING, size);
-            if (!picture_) return nullptr;
-            drawer_.plan(plan_, size);
-            drawn_ = false;
-        }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (!drawn_ && SDL_LockTexture(picture_.get(), nullptr, &pixels, &pitch) == 0) {
-            drawer_.draw(page, pixels, pitch);
-            SDL_UnlockTexture(picture_.get());
-            drawn_ = true;
-        }
-        return picture_.get();
-    }
-
-    // On a graphics processor: only the page is uploaded, when it has changed, and the processor
-    // repeats each page pixel by the plan's factors into a render target, for the last step to
-    // scale. Where the target is the page repeated whole, or without render targets, the page is
-    // scaled in one step by the nearest pixel.
+    // Only the page is uploaded, when it has changed, and a graphics processor repeats each page
+    // pixel by the plan's factors into a render target, for the last step to scale. Where the
+    // target is the page repeated whole, without render targets, or on a CPU rasteriser (where a
+    // second pass costs as much as the first), the page is scaled in one step by the nearest
+    // pixel: every page pixel still shows, rows differing in height by a window row at most.
     SDL_Texture* enlarged_page(const Page& page) {
         if (!page_) {
             page_ = create_picture(SDL_TEXTUREACCESS_STREAMING, {kPageWidth, kPageHeight});
@@ -192,7 +170,7 @@ class RendererPicture final : public WindowPicture {
         }
         const bool repeated_whole = plan_.target.width == kPageWidth * plan_.factor_x &&
                                     plan_.target.height == kPageHeight * plan_.factor_y;
-        if (!render_targets_ || repeated_whole) return page_.get();
+        if (!render_targets_ || repeated_whole || cpu_rasterised_) return page_.get();
         if (!picture_)
             picture_ = create_picture(SDL_TEXTUREACCESS_TARGET,
                                       {kPageWidth * plan_.factor_x, kPageHeight * plan_.factor_y});
@@ -222,7 +200,6 @@ class RendererPicture final : public WindowPicture {
     int max_texture_width_ = 0;
     int max_texture_height_ = 0;
     bool render_targets_ = false;
-    PictureDrawer drawer_;
     Texture page_;
     Texture picture_;
     // The page last put into a texture, and whether the texture still holds it.

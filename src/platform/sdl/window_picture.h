@@ -28,9 +28,8 @@ class WindowPicture {
 // that show its changed rows. nullptr where the window's pixels are not laid out as 0x..RRGGBB.
 std::unique_ptr<WindowPicture> framebuffer_picture(SDL_Window* window);
 
-// Through `renderer`, which the picture then owns: a renderer that rasterises on the CPU is given
-// the picture drawn at the window's size in one copy; one on a graphics processor only the page,
-// enlarged there. `cpu_rasterised` tells which.
+// Through `renderer`, which the picture then owns: the page uploaded and enlarged there, in two
+// passes on a graphics processor and in one where `cpu_rasterised`.
 std::unique_ptr<WindowPicture> renderer_picture(SDL_Renderer* renderer, bool cpu_rasterised);
 
 } // namespace platform
