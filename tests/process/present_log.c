@@ -51,7 +51,8 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
     static int (*update)(SDL_Window*, const SDL_Rect*, int);
-    if (update == NULL) update = (int (*)(SDL_Window*, const SDL_Rect*, int))real("SDL_UpdateWindowSurfaceRects");
+    if (update == NULL)
+        update = (int (*)(SDL_Window*, const SDL_Rect*, int))real("SDL_UpdateWindowSurfaceRects");
     const int result = update(window, rects, count);
     note();
     return result;
