@@ -136,6 +136,9 @@ void PictureDrawer::plan(const ScalePlan& plan, Size picture) {
     down_ = sample_axis(picture.height, kPageHeight, plan.factor_y, direct && plan.smooth);
     rows_.assign(2 * across_.size(), 0);
     cached_[0] = cached_[1] = -1;
+    repeat_ = across_.size() % kPageWidth == 0 ? across_.size() / kPageWidth : 0;
+    for (std::size_t i = 0; i < across_.size() && repeat_ != 0; ++i)
+        if (across_[i].first != i / repeat_ || across_[i].weight != 0) repeat_ = 0;
 }
 
 const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
@@ -146,6 +149,14 @@ const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
     cached_[slot] = y;
     std::uint32_t* out = &rows_[static_cast<std::size_t>(slot) * across_.size()];
     const std::uint8_t* src = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];
+    if (repeat_ != 0) {
+        for (int x = 0; x < kPageWidth; ++x) {
+            const std::uint32_t colour = kEgaPalette[src[x] & 15];
+            for (std::size_t r = 0; r < repeat_; ++r)
+                *out++ = colour;
+        }
+        return out - across_.size();
+    }
     for (const AxisSample& s : across_) {
         const std::uint32_t colour = kEgaPalette[src[s.first] & 15];
         *out++ = s.weight == 0 ? colour : mix(colour, kEgaPalette[src[s.second] & 15], s.weight);

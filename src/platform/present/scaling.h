@@ -84,6 +84,8 @@ class PictureDrawer {
 
     std::vector<AxisSample> across_;
     std::vector<AxisSample> down_;
+    // When each page column is shown by this many picture columns and none is mixed, else 0.
+    std::size_t repeat_ = 0;
     // The last two page rows turned into picture rows, and which rows they are.
     std::vector<std::uint32_t> rows_;
     int cached_[2] = {-1, -1};
