@@ -136,6 +136,13 @@ void PictureDrawer::plan(const ScalePlan& plan, Size picture) {
     down_ = sample_axis(picture.height, kPageHeight, plan.factor_y, direct && plan.smooth);
     rows_.assign(2 * across_.size(), 0);
     cached_[0] = cached_[1] = -1;
+    shown_in_.assign(kPageWidth, Span{});
+    for (std::size_t i = 0; i < across_.size(); ++i)
+        for (const std::uint16_t x : {across_[i].first, across_[i].second}) {
+            Span& span = shown_in_[x];
+            if (span.end == 0) span.first = static_cast<std::uint32_t>(i);
+            span.end = static_cast<std::uint32_t>(i + 1);
+        }
     repeat_ = across_.size() % kPageWidth == 0 ? across_.size() / kPageWidth : 0;
     for (std::size_t i = 0; i < across_.size() && repeat_ != 0; ++i)
         if (across_[i].first != i / repeat_ || across_[i].weight != 0) repeat_ = 0;
@@ -173,8 +180,15 @@ void PictureDrawer::draw_row(const Page& page, std::size_t j, std::uint8_t* base
     }
     const std::uint32_t* upper = page_row(page, s.first);
     const std::uint32_t* lower = page_row(page, s.second);
-    for (std::size_t i = 0; i < across_.size(); ++i)
-        out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
+    // Only the columns showing a page pixel that differs between the two rows can be a mix.
+    std::memcpy(out, upper, across_.size() * sizeof(std::uint32_t));
+    const std::uint8_t* above = &page.pixels[static_cast<std::size_t>(s.first) * kPageWidth];
+    const std::uint8_t* below = &page.pixels[static_cast<std::size_t>(s.second) * kPageWidth];
+    for (int x = 0; x < kPageWidth; ++x) {
+        if (above[x] == below[x]) continue;
+        for (std::uint32_t i = shown_in_[x].first; i < shown_in_[x].end; ++i)
+            out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
+    }
 }
 
 void PictureDrawer::draw(const Page& page, void* pixels, int pitch) {

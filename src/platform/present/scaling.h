@@ -86,6 +86,12 @@ class PictureDrawer {
     std::vector<AxisSample> down_;
     // When each page column is shown by this many picture columns and none is mixed, else 0.
     std::size_t repeat_ = 0;
+    // For each page column, the picture columns that show it, first to last + 1.
+    struct Span {
+        std::uint32_t first = 0;
+        std::uint32_t end = 0;
+    };
+    std::vector<Span> shown_in_;
     // The last two page rows turned into picture rows, and which rows they are.
     std::vector<std::uint32_t> rows_;
     int cached_[2] = {-1, -1};
