@@ -36,12 +36,12 @@ class Screen {
 // Which screen that is is decided here and nowhere else.
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason);
 
-// Starts making the screen open_screen is to open, while the program still waits in text mode;
-// open_screen then takes what was made, or what stopped it.
-void prepare_screen(const GraphicsDevice& device);
-
 // Ends the process with status 2 and a line on standard error naming the screens when ZIZE_SCREEN
 // names none. Called by the first console call, so that the program's first act is the check.
 void check_screen_choice();
+
+// Starts making the screen open_screen is to open, while the program still waits in text mode;
+// open_screen then takes what was made, or what stopped it.
+void prepare_screen(const GraphicsDevice& device);
 
 } // namespace platform
