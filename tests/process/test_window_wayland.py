@@ -29,17 +29,17 @@ def window_box(capture):
     return columns[0], rows[0], columns[-1] + 1 - columns[0], rows[-1] + 1 - rows[0]
 
 
-def under_pointer(page, want, size):
-    """`page` with the page pixels under weston's pointer taken from `want`: once the picture fills
-    weston's whole output, weston draws its pointer over it, at the output's top left corner."""
+def beside_pointer(got, want, size):
+    """What differs between the pages `got` and `want` read from a picture of `size`, leaving out
+    weston's pointer: weston draws it into what it shows, wherever its pointer happens to be, so
+    differences that all lie within a pointer's size of each other are taken as the pointer."""
+    difference = describe_difference(got, want)
     columns, rows = xsession.centres(xsession.letterbox(*size))
-    hidden = ([px for px in range(PAGE_WIDTH) if columns[px] < POINTER],
-              [py for py in range(PAGE_HEIGHT) if rows[py] < POINTER])
-    page = bytearray(page)
-    for py in hidden[1]:
-        for px in hidden[0]:
-            page[py * PAGE_WIDTH + px] = want[py * PAGE_WIDTH + px]
-    return bytes(page)
+    differ = [(columns[n % PAGE_WIDTH], rows[n // PAGE_WIDTH]) for n in range(len(want)) if got[n] != want[n]]
+    if differ and (max(x for x, _ in differ) - min(x for x, _ in differ) < POINTER and
+                   max(y for _, y in differ) - min(y for _, y in differ) < POINTER):
+        return "same"
+    return difference
 
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
@@ -88,8 +88,7 @@ class WaylandWindow(unittest.TestCase):
             if box is None:
                 return False
             window = capture.crop(box)
-            got = window.page() if not whole_output else under_pointer(window.page(), want, window.size)
-            last["difference"] = describe_difference(got, want)
+            last["difference"] = beside_pointer(window.page(), want, window.size)
             outside = window.lit_outside()[0]
             if outside:
                 last["difference"] += f"; {outside} pixels outside the letterbox are not black"
