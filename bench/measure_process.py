@@ -13,22 +13,30 @@
 3. Waiting: the CPU time (utime + stime from /proc/PID/stat, in clock ticks; and the threads'
    run time from /proc/PID/task/*/schedstat, in nanoseconds) used over IDLE seconds at the title
    screen before any key, at the title screen after its first key, and in the key loop.
-4. Side by side with the minimal SDL2 program (bench/minimal_window.cpp, --minimal), each on SDL's
-   OpenGL renderer and on its software renderer, at the window sizes 1280 x 960 and 640 x 480 (a
-   private Xvfb for each size, of a size where zize opens its window at that size): key -> pixels
-   (median and 95th percentile of SAMPLES keys per start, from the XTest key press to the change of
-   the window's pixels read with XShm, by bench/key_to_pixels.c), last title key -> first frame
-   (to the first pixels of the picture), resident memory and threads after the keys, and the whole
-   run from start to exit with the title keys and ESC given at once; STARTS starts of each.
-   --compare-only runs this part alone.
+4. Side by side with the minimal SDL2 program (bench/minimal_window.cpp, --minimal) on SDL's
+   software renderer and on OpenGL, and with the floor (bench/floor_window.c: plain Xlib, every
+   window byte written into an XShm image and put once per key), at the window sizes 640 x 480,
+   1280 x 960 and 2560 x 1920 (--sizes; a private Xvfb for each, of a size where zize opens its
+   window at that size). Each program is started from a pseudo-terminal, as from a shell, and the
+   programs take turns, one start each per round, STARTS rounds: key -> pixels (SAMPLES keys per
+   start, from the XTest key press to the change of the window's pixels read with XShm, by
+   bench/key_to_pixels.c), last title key -> first frame (to the first pixels of the picture),
+   resident memory and threads after the keys, and start -> first frame with the title keys typed
+   at once, counted only when a frame is shown. Medians, 95th percentiles and sample counts; and
+   the dbus-daemon processes left for the display. --compare-only runs this part alone.
 """
 import argparse
+import fcntl
 import os
+import pty
 import statistics
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
+import tty
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "process"))
@@ -119,21 +127,24 @@ def waiting(args, x, library, directory):
     return results, run.finish()
 
 
-# --- Side by side with the minimal SDL2 program -------------------------------------------------
+# --- Side by side with the minimal SDL2 program and the floor -------------------------------------
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOFTWARE = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
 OPENGL = {"SDL_RENDER_DRIVER": "opengl"}
-# The X screens on which zize opens its window at each size, and that size.
-SIZES = [((2000, 1600), (1280, 960)), ((1280, 1024), (640, 480))]
+# The window sizes compared, and an X screen on which zize opens its window at each.
+SCREENS = {(640, 480): (1280, 1024), (1280, 960): (2000, 1600), (2560, 1920): (2800, 2100)}
 ZOOM_KEYS = ["KP_Add", "KP_Subtract"]  # the keypad's + and -: zoom in and out, a redraw each
 
 
-def build_helper(directory):
-    helper = os.path.join(directory, "key_to_pixels")
-    subprocess.run([present_log.compiler(), "-O2", "-o", helper, os.path.join(HERE, "key_to_pixels.c"), "-lX11",
-                    "-lXext", "-lXtst"], check=True, capture_output=True)
-    return helper
+def build_helpers(directory):
+    """key_to_pixels and the floor program, built into `directory`."""
+    built = {}
+    for name, libraries in (("key_to_pixels", ["-lXtst"]), ("floor_window", [])):
+        built[name] = os.path.join(directory, name)
+        subprocess.run([present_log.compiler(), "-O2", "-o", built[name], os.path.join(HERE, name + ".c"), "-lX11",
+                        "-lXext", *libraries], check=True, capture_output=True)
+    return built
 
 
 def window_row(page_row, size):
@@ -159,44 +170,127 @@ def watched_rows(size):
     return window_row(lit.index(max(lit)), size), window_row(changed.index(max(changed)), size)
 
 
-class Program:
-    """A program in the comparison: how it is started, and how it is passed its title keys."""
+class Terminal:
+    """A program started from a terminal as a user starts it: a pseudo-terminal in raw mode is its
+    controlling terminal and its standard input, output and error; what it writes is read away."""
 
-    def __init__(self, name, command, env, zize):
-        self.name, self.command, self.env, self.zize = name, command, env, zize
+    def __init__(self, command, env):
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave, env=env,
+                                     start_new_session=True,
+                                     preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.master = master
+        self.reader = threading.Thread(target=self._drain, daemon=True)
+        self.reader.start()
+
+    def _drain(self):
+        try:
+            while os.read(self.master, 4096):
+                pass
+        except OSError:
+            pass
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def end(self, escape):
+        if escape:
+            self.type(b"\x1b")
+        else:
+            self.proc.terminate()
+        try:
+            self.proc.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+        self.reader.join(WAIT)
+
+
+class Program:
+    """A program in the comparison: its command at a window size, its environment, the title of
+    its window, and the keys it is started with."""
+
+    def __init__(self, name, command, env, title, zize):
+        self.name, self.command, self.env, self.title, self.zize = name, command, env, title, zize
 
     def start(self, x):
-        proc = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, env=x.env({**os.environ, **self.env}))
+        term = Terminal(self.command, x.env({**os.environ, **self.env}))
         if self.zize:
-            proc.stdin.write(b"a")  # the title screen's first key
-            proc.stdin.flush()
-        present_log.wait_idle(proc.pid, quiet=0.3, seconds=WAIT)
-        return proc
+            term.type(b"a")  # the title screen's first key
+        usage.wait_idle(term.proc.pid, quiet=0.3, seconds=WAIT)
+        return term
 
-    def last_title_key(self, proc):
-        proc.stdin.write(b"b" if self.zize else b"a")
-        proc.stdin.flush()
+    def last_title_key(self, term):
+        term.type(b"b" if self.zize else b"a")
 
-    def stop(self, proc):
-        if self.zize:
-            proc.stdin.write(b"\x1b")
-            proc.stdin.flush()
-        else:
-            proc.terminate()
-        proc.stdin.close()
-        proc.wait(WAIT)
 
-    def whole_run(self, x):
-        command = self.command if self.zize else self.command + ["--one-frame"]
-        env = x.env({**os.environ, **self.env})
-        start = time.monotonic()
-        proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                env=env)
-        proc.stdin.write(b"ab\x1b" if self.zize else b"a")
-        proc.stdin.close()
-        proc.wait()  # without a time-out: Popen.wait would poll with growing sleeps
-        return time.monotonic() - start
+def first_frame(helper, program, x, row):
+    """A watcher that prints "ready", then the moment `program`'s window shows its first frame."""
+    watcher = subprocess.Popen([helper, "first-frame", program.title, str(row)], stdout=subprocess.PIPE, text=True,
+                               env=x.env())
+    watcher.stdout.readline()
+    return watcher
+
+
+def frame_time(watcher):
+    """The moment the watcher saw the first frame, or None when it saw none."""
+    try:
+        line = watcher.stdout.readline()
+        watcher.wait(WAIT)
+        return float(line)
+    except (ValueError, subprocess.TimeoutExpired):
+        watcher.kill()
+        watcher.wait()
+        return None
+
+
+class Results:
+    def __init__(self):
+        self.first, self.keys, self.memory, self.threads, self.runs = [], [], [], [], []
+        self.missed_frames = 0
+
+
+def one_start(program, x, helpers, size, results):
+    """One start: the first frame after the last title key, then key -> pixels, memory, threads."""
+    lit_row, change_row = watched_rows(size)
+    term = program.start(x)
+    watcher = first_frame(helpers["key_to_pixels"], program, x, lit_row)
+    sent = time.monotonic()
+    program.last_title_key(term)
+    shown = frame_time(watcher)
+    if shown is None:
+        results.missed_frames += 1
+        term.end(program.zize)
+        return
+    results.first.append(shown - sent)
+    window = x.find_window(program.title, seconds=WAIT)
+    usage.wait_idle(term.proc.pid, quiet=0.3, seconds=WAIT)
+    out = subprocess.run([helpers["key_to_pixels"], "keys", window, str(change_row), str(results.samples),
+                          *ZOOM_KEYS], env=x.env(), capture_output=True, text=True, timeout=600).stdout.split()
+    results.keys += [int(t) / 1e6 for t in out]
+    rss, count = status_of(term.proc.pid)
+    results.memory.append(rss)
+    results.threads.append(count)
+    term.end(program.zize)
+
+
+def one_whole_run(program, x, helpers, size, results):
+    """Started with all its title keys typed at once, to its first frame on screen; counted only when
+    that frame is shown."""
+    lit_row, _ = watched_rows(size)
+    watcher = first_frame(helpers["key_to_pixels"], program, x, lit_row)
+    term = Terminal(program.command, x.env({**os.environ, **program.env}))
+    term.type(b"ab" if program.zize else b"a")
+    shown = frame_time(watcher)
+    if shown is None:
+        results.missed_frames += 1
+    else:
+        results.runs.append(shown - term.started)
+    term.end(program.zize)
 
 
 def status_of(pid):
@@ -208,75 +302,99 @@ def status_of(pid):
     return int(fields["VmRSS"].split()[0]) / 1024, int(fields["Threads"])
 
 
-def measure_program(program, x, helper, size, args):
-    lit_row, change_row = watched_rows(size)
-    first, keys, memory, threads, runs = [], [], [], [], []
-    for _ in range(args.starts):
-        proc = program.start(x)
-        watcher = subprocess.Popen([helper, "first-frame", "Zize" if program.zize else "Minimal", str(lit_row)],
-                                   stdout=subprocess.PIPE, text=True, env=x.env())
-        watcher.stdout.readline()
-        sent = time.monotonic()
-        program.last_title_key(proc)
-        shown = float(watcher.stdout.readline())
-        watcher.wait(WAIT)
-        first.append(shown - sent)
-        window = x.find_window("Zize" if program.zize else "Minimal", seconds=WAIT)
-        present_log.wait_idle(proc.pid, quiet=0.3, seconds=WAIT)
-        out = subprocess.run([helper, "keys", window, str(change_row), str(args.samples), *ZOOM_KEYS], env=x.env(),
-                             capture_output=True, text=True, timeout=600).stdout.split()
-        keys += [int(t) / 1e6 for t in out]
-        rss, count = status_of(proc.pid)
-        memory.append(rss)
-        threads.append(count)
-        program.stop(proc)
-    for _ in range(args.starts):
-        runs.append(program.whole_run(x))
-    return first, keys, memory, threads, runs
+def session_buses(display):
+    """The dbus-daemon processes started for the X display `display`."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().strip() != "dbus-daemon":
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"DISPLAY={display}".encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
 
 
-def ms(values):
-    return f"{statistics.median(values) * 1000:.2f} ({min(values) * 1000:.2f}–{max(values) * 1000:.2f})"
+def median(values):
+    return statistics.median(values) if values else float("nan")
 
 
 def percentile(values, p):
     ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(p * len(ordered)))]
+    return ordered[min(len(ordered) - 1, int(p * len(ordered)))] if ordered else float("nan")
+
+
+def row(name, r):
+    def ms(values):
+        return f"{median(values) * 1000:.2f} / {percentile(values, 0.95) * 1000:.2f} ms ({len(values)})"
+
+    missed = f" ({r.missed_frames} without a frame)" if r.missed_frames else ""
+    return (f"| {name}{missed} | {ms(r.keys)} | {ms(r.first)} | {ms(r.runs)} | {median(r.memory):.1f} MB "
+            f"| {max(r.threads, default=0)} |")
+
+
+def programs_at(args, helpers, size):
+    zize, minimal, floor = [args.bin], [args.minimal, *map(str, size)], [helpers["floor_window"], *map(str, size)]
+    return [Program("zize", zize, {}, "Zize", True),
+            Program("zize, `SDL_RENDER_DRIVER=opengl`", zize, OPENGL, "Zize", True),
+            Program("minimal, software renderer", minimal, SOFTWARE, "Minimal", False),
+            Program("minimal, OpenGL (SDL's own choice)", minimal, {}, "Minimal", False),
+            Program("floor, Xlib + XShm", floor, {}, "Floor", False)]
+
+
+RATIOS = (("zize", "floor, Xlib + XShm"), ("zize", "minimal, software renderer"),
+          ("zize, `SDL_RENDER_DRIVER=opengl`", "minimal, OpenGL (SDL's own choice)"))
 
 
 def compare(args, directory):
-    helper = build_helper(directory)
-    programs = [
-        Program("zize", [args.bin], {}, True),
-        Program("zize, OpenGL chosen", [args.bin], OPENGL, True),
-        Program("zize, software chosen", [args.bin], SOFTWARE, True),
-    ]
-    for screen, size in SIZES:
-        minimal = [args.minimal, str(size[0]), str(size[1])]
-        rows = programs + [Program("minimal, SDL's choice (OpenGL)", minimal, {}, False),
-                           Program("minimal, software", minimal, SOFTWARE, False)]
-        with xsession.Xvfb(*screen) as x:
-            results = {p.name: measure_program(p, x, helper, size, args) for p in rows}
-        print(f"\n#### {size[0]} x {size[1]}: median (range) of {args.starts} starts; key -> pixels over "
-              f"{args.starts} x {args.samples} keys\n")
-        print("| | key → pixels, median | p95 | last title key → first frame | resident memory | threads "
-              "| whole run, start to exit |")
-        print("|---|---|---|---|---|---|---|")
-        for name, (first, keys, memory, threads, runs) in results.items():
-            missed = sum(1 for k in keys if k < 0)
-            keys = [k for k in keys if k >= 0] or [0.0]
-            print(f"| {name} | {statistics.median(keys) * 1000:.2f} ms{f' ({missed} missed)' if missed else ''} "
-                  f"| {percentile(keys, 0.95) * 1000:.2f} ms | {ms(first)} ms | {statistics.median(memory):.1f} MB "
-                  f"| {max(threads)} | {ms(runs)} ms |")
+    helpers = build_helpers(directory)
+    for size in args.sizes:
+        programs = programs_at(args, helpers, size)
+        results = {p.name: Results() for p in programs}
+        for r in results.values():
+            r.samples = args.samples
+        with xsession.Xvfb(*SCREENS[size]) as x:
+            earlier = set(session_buses(x.display))
+            # Each round starts every program once, in turn, so that a slow spell of the machine
+            # falls on all of them alike.
+            for _ in range(args.starts):
+                for p in programs:
+                    one_start(p, x, helpers, size, results[p.name])
+                for p in programs:
+                    one_whole_run(p, x, helpers, size, results[p.name])
+            buses = [pid for pid in session_buses(x.display) if pid not in earlier]
+            for pid in buses:
+                os.kill(pid, 15)
+        print(f"\n#### {size[0]} x {size[1]}: median / p95 (samples), {args.starts} starts of each, interleaved\n")
+        print("| | key → pixels | last title key → first frame | start → first frame, title keys at once "
+              "| resident memory | threads |")
+        print("|---|---|---|---|---|---|")
+        for name, r in results.items():
+            print(row(name, r))
         print()
-        for mine, floor in (("zize", "minimal, software"), ("zize, OpenGL chosen", "minimal, SDL's choice (OpenGL)")):
-            a, b = results[mine], results[floor]
-            print(f"{mine} / {floor}: key → pixels {statistics.median(a[1]) / statistics.median(b[1]):.2f}, "
-                  f"first frame {statistics.median(a[0]) / statistics.median(b[0]):.2f}, "
-                  f"memory {statistics.median(a[2]) / statistics.median(b[2]):.2f}, "
-                  f"whole run {statistics.median(a[4]) / statistics.median(b[4]):.2f}")
-    print(f"\nbinary: {os.path.getsize(args.bin) / 1024:.0f} KB; "
+        for mine, other in RATIOS:
+            a, b = results[mine], results[other]
+            print(f"{mine} / {other}: key → pixels {median(a.keys) / median(b.keys):.2f}, "
+                  f"first frame {median(a.first) / median(b.first):.2f}, "
+                  f"start → first frame {median(a.runs) / median(b.runs):.2f}, "
+                  f"memory {median(a.memory) / median(b.memory):.2f}")
+        print(f"dbus-daemon left for the display: {len(buses)}")
+    stripped = os.path.join(directory, "zize.stripped")
+    subprocess.run(["strip", "-o", stripped, args.bin], check=False, capture_output=True)
+    size = f"{os.path.getsize(stripped) / 1024:.0f} KB stripped" if os.path.exists(stripped) else "not strippable"
+    print(f"\nbinary: {os.path.getsize(args.bin) / 1024:.0f} KB, {size}; "
           f"minimal: {os.path.getsize(args.minimal) / 1024:.0f} KB")
+
+
+def window_size(text):
+    width, _, height = text.partition("x")
+    size = (int(width), int(height))
+    if size not in SCREENS:
+        raise argparse.ArgumentTypeError(f"one of {', '.join(f'{w}x{h}' for w, h in SCREENS)}")
+    return size
 
 
 def main():
@@ -287,6 +405,7 @@ def main():
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--minimal", default=os.path.join(ROOT, "build", "release", "bench", "zize_minimal_window"))
     parser.add_argument("--starts", type=int, default=5)
+    parser.add_argument("--sizes", type=window_size, nargs="+", default=list(SCREENS))
     parser.add_argument("--samples", type=int, default=20)
     parser.add_argument("--compare-only", action="store_true")
     args = parser.parse_args()

@@ -21,6 +21,8 @@ if [ "${1:-build}" = test ]; then
     packages+=(xterm kitty screen libsixel-bin bsdutils)
     # bench/measure_process.py builds bench/key_to_pixels.c, which reads the window with XShm and types with XTest.
     packages+=(libxext-dev libxtst-dev)
+    # The window on a Wayland display: weston (its X11 backend, inside Xvfb).
+    packages+=(weston)
 fi
 # Making the Debian package and checking it, its manual page, desktop entry and metainfo, and the
 # console font the 8 x 8 characters are taken from.

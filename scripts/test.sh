@@ -44,6 +44,7 @@ cmake --build build/tsan -j"$build_jobs" --target zize zize_replay
 
 echo "== benchmarks, one brief run, times not judged ($SECONDS s in)"
 build/release/bench/zize_bench --benchmark_min_time=0.01
+python3 bench/measure_process.py --keys 400 --idle 0.5 --starts 1 --samples 3 --sizes 640x480
 
 # The package installed on a brand-new Debian 12 made for the run: needs root, and the command that
 # makes the fresh system (ZIZE_FRESH_DEBIAN; ZIZE_PACKAGE_TEST=0 leaves this step out).

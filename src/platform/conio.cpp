@@ -32,6 +32,10 @@ void start_console() {
 void start_reader() {
     start_console();
     platform::start_terminal_reader(platform::key_queue());
+    // The first wait for a key in text mode is the title's: the screen is made meanwhile.
+    static const bool preparing =
+        platform::open_screen_now() == nullptr && (platform::prepare_screen(platform::graphics()), true);
+    (void)preparing;
 }
 
 // ESC from the screen (closing it, or the key typed into it) ends the program, so it goes before

@@ -46,4 +46,8 @@ std::string screen_choice_error(std::string_view value);
 // names none. Called by the first console call, so that the program's first act is the check.
 void check_screen_choice();
 
+// Starts making the screen open_screen is to open, while the program still waits in text mode;
+// open_screen then takes what was made, or what stopped it.
+void prepare_screen(const GraphicsDevice& device);
+
 } // namespace platform

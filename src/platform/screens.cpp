@@ -29,6 +29,8 @@ std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& r
     return Canvas::open(device, reason);
 }
 
+void prepare_screen(const GraphicsDevice&) {}
+
 #else
 
 namespace {
@@ -107,6 +109,11 @@ void check_screen_choice() {
     if (screen_choice()) return;
     std::fputs(screen_choice_error(std::getenv("ZIZE_SCREEN")).c_str(), stderr);
     std::exit(2);
+}
+
+void prepare_screen(const GraphicsDevice& device) {
+    if (memory_screen_chosen() || screen_choice().value_or(ScreenChoice{}).terminal) return;
+    Window::prepare(device);
 }
 
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {

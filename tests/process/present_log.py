@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The frames zize puts on screen, counted without a hook in the program: present_log.c, loaded with
-LD_PRELOAD, notes the time of every SDL_RenderPresent."""
+LD_PRELOAD, notes the time of every frame SDL is given to put on screen."""
 import os
 import shutil
 import subprocess

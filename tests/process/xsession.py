@@ -108,6 +108,15 @@ class Capture:
         columns, rows = centres(letterbox(self.width, self.height))
         return b"".join(self.colours(y, columns) for y in rows)
 
+    def crop(self, box):
+        """The pixels of the rectangle `box` (x, y, w, h) alone, as a capture of their own."""
+        x0, y0, w, h = box
+        part = object.__new__(Capture)
+        part.width, part.height, part._pixels = w, h, array.array("I")
+        for y in range(y0, y0 + h):
+            part._pixels.extend(self._pixels[y * self.width + x0:y * self.width + x0 + w])
+        return part
+
     def lit_outside(self):
         """How many pixels outside the letterbox are not black, and the first of them (None if none)."""
         x0, y0, w, h = letterbox(self.width, self.height)

@@ -246,6 +246,47 @@ TEST(PictureDrawer, DrawsEachPagePixelAtItsCentreAndMixesOnlyItsNeighbours) {
     }
 }
 
+// Drawn again over the picture of an earlier page, only the rows showing a changed page row are
+// written, and the picture is then the one a whole drawing of the new page gives.
+TEST(PictureDrawer, DrawsAgainOnlyTheRowsOfChangedPageRows) {
+    const Page before = noise_page();
+    struct Case {
+        int width, height;
+        std::vector<int> changed; // page rows
+    };
+    const Case cases[] = {
+        {1280, 960, {}}, {1280, 960, {0, 1, 2, 200}}, {1333, 1001, {349}}, {700, 525, {10, 12}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << ", " << c.changed.size() << " rows");
+        Page after = before;
+        for (const int y : c.changed)
+            after.set(100, y, static_cast<std::uint8_t>((after.get(100, y) + 1) & 15));
+        const ScalePlan plan = plan_scaling(c.width, c.height, 0, 0);
+        const Size size{plan.target.width, plan.target.height};
+        PictureDrawer drawer;
+        drawer.plan(plan, size);
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(size.width) * size.height, 0);
+        std::vector<std::uint32_t> whole = picture;
+        drawer.draw(before, picture.data(), size.width * 4);
+        drawer.draw(after, whole.data(), size.width * 4);
+        const auto rows = drawer.draw_changed(after, before, picture.data(), size.width * 4);
+        EXPECT_EQ(picture, whole);
+        const auto down = sample_axis(size.height, kPageHeight, plan.factor_y, plan.smooth);
+        std::vector<bool> drawn(down.size(), false);
+        for (const PictureDrawer::Rows& run : rows)
+            for (int j = run.first; j < run.first + run.count; ++j)
+                drawn[static_cast<std::size_t>(j)] = true;
+        for (std::size_t j = 0; j < down.size(); ++j) {
+            const bool shows_changed = std::count(c.changed.begin(), c.changed.end(), down[j].first) > 0 ||
+                                       std::count(c.changed.begin(), c.changed.end(), down[j].second) > 0;
+            EXPECT_EQ(drawn[j], shows_changed) << "picture row " << j;
+        }
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            EXPECT_GT(rows[r].first, rows[r - 1].first + rows[r - 1].count) << "runs are apart";
+    }
+}
+
 TEST(InitialWindowSize, LargestMultipleOf640By480ThatLeavesRoomForTheFrame) {
     struct Case {
         int usable_width, usable_height, width, height;

@@ -140,6 +140,16 @@ void PictureDrawer::plan(const ScalePlan& plan, Size picture) {
     down_ = sample_axis(picture.height, kPageHeight, plan.factor_y, direct && plan.smooth);
     rows_.assign(2 * across_.size(), 0);
     cached_[0] = cached_[1] = -1;
+    shown_in_.assign(kPageWidth, Span{});
+    for (std::size_t i = 0; i < across_.size(); ++i)
+        for (const std::uint16_t x : {across_[i].first, across_[i].second}) {
+            Span& span = shown_in_[x];
+            if (span.end == 0) span.first = static_cast<std::uint32_t>(i);
+            span.end = static_cast<std::uint32_t>(i + 1);
+        }
+    repeat_ = across_.size() % kPageWidth == 0 ? across_.size() / kPageWidth : 0;
+    for (std::size_t i = 0; i < across_.size() && repeat_ != 0; ++i)
+        if (across_[i].first != i / repeat_ || across_[i].weight != 0) repeat_ = 0;
 }
 
 const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
@@ -150,6 +160,14 @@ const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
     cached_[slot] = y;
     std::uint32_t* out = &rows_[static_cast<std::size_t>(slot) * across_.size()];
     const std::uint8_t* src = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];
+    if (repeat_ != 0) {
+        for (int x = 0; x < kPageWidth; ++x) {
+            const std::uint32_t colour = kEgaPalette[src[x] & 15];
+            for (std::size_t r = 0; r < repeat_; ++r)
+                *out++ = colour;
+        }
+        return out - across_.size();
+    }
     for (const AxisSample& s : across_) {
         const std::uint32_t colour = kEgaPalette[src[s.first] & 15];
         *out++ = s.weight == 0 ? colour : mix(colour, kEgaPalette[src[s.second] & 15], s.weight);
@@ -157,22 +175,51 @@ const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
     return out - across_.size();
 }
 
+void PictureDrawer::draw_row(const Page& page, std::size_t j, std::uint8_t* base, int pitch) {
+    const AxisSample& s = down_[j];
+    auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(j) * pitch);
+    if (s.weight == 0) {
+        std::memcpy(out, page_row(page, s.first), across_.size() * sizeof(std::uint32_t));
+        return;
+    }
+    const std::uint32_t* upper = page_row(page, s.first);
+    const std::uint32_t* lower = page_row(page, s.second);
+    // Only the columns showing a page pixel that differs between the two rows can be a mix.
+    std::memcpy(out, upper, across_.size() * sizeof(std::uint32_t));
+    const std::uint8_t* above = &page.pixels[static_cast<std::size_t>(s.first) * kPageWidth];
+    const std::uint8_t* below = &page.pixels[static_cast<std::size_t>(s.second) * kPageWidth];
+    for (int x = 0; x < kPageWidth; ++x) {
+        if (above[x] == below[x]) continue;
+        for (std::uint32_t i = shown_in_[x].first; i < shown_in_[x].end; ++i)
+            out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
+    }
+}
+
 void PictureDrawer::draw(const Page& page, void* pixels, int pitch) {
     cached_[0] = cached_[1] = -1;
-    const std::size_t bytes = across_.size() * sizeof(std::uint32_t);
-    auto* base = static_cast<std::uint8_t*>(pixels);
-    for (std::size_t j = 0; j < down_.size(); ++j) {
-        const AxisSample& s = down_[j];
-        auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(j) * pitch);
-        if (s.weight == 0) {
-            std::memcpy(out, page_row(page, s.first), bytes);
-        } else {
-            const std::uint32_t* upper = page_row(page, s.first);
-            const std::uint32_t* lower = page_row(page, s.second);
-            for (std::size_t i = 0; i < across_.size(); ++i)
-                out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
-        }
+    for (std::size_t j = 0; j < down_.size(); ++j)
+        draw_row(page, j, static_cast<std::uint8_t*>(pixels), pitch);
+}
+
+std::vector<PictureDrawer::Rows> PictureDrawer::draw_changed(const Page& page, const Page& before,
+                                                             void* pixels, int pitch) {
+    bool changed[kPageHeight];
+    for (int y = 0; y < kPageHeight; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kPageWidth;
+        changed[y] = std::memcmp(&page.pixels[at], &before.pixels[at], kPageWidth) != 0;
     }
+    cached_[0] = cached_[1] = -1;
+    std::vector<Rows> drawn;
+    for (std::size_t j = 0; j < down_.size(); ++j) {
+        if (!changed[down_[j].first] && !changed[down_[j].second]) continue;
+        draw_row(page, j, static_cast<std::uint8_t*>(pixels), pitch);
+        const int row = static_cast<int>(j);
+        if (!drawn.empty() && drawn.back().first + drawn.back().count == row)
+            ++drawn.back().count;
+        else
+            drawn.push_back({row, 1});
+    }
+    return drawn;
 }
 
 Size initial_window_size(int usable_width, int usable_height) {

@@ -76,11 +76,29 @@ class PictureDrawer {
     // Rows of 0xAARRGGBB pixels, `pitch` bytes apart.
     void draw(const Page& page, void* pixels, int pitch);
 
+    // Picture rows first to first + count - 1.
+    struct Rows {
+        int first = 0;
+        int count = 0;
+    };
+    // Draws again only the picture rows that show a page row in which `page` differs from
+    // `before`, the page the picture was last drawn from; returns the runs of rows drawn.
+    std::vector<Rows> draw_changed(const Page& page, const Page& before, void* pixels, int pitch);
+
   private:
     const std::uint32_t* page_row(const Page& page, int y);
+    void draw_row(const Page& page, std::size_t j, std::uint8_t* base, int pitch);
 
     std::vector<AxisSample> across_;
     std::vector<AxisSample> down_;
+    // When each page column is shown by this many picture columns and none is mixed, else 0.
+    std::size_t repeat_ = 0;
+    // For each page column, the picture columns that show it, first to last + 1.
+    struct Span {
+        std::uint32_t first = 0;
+        std::uint32_t end = 0;
+    };
+    std::vector<Span> shown_in_;
     // The last two page rows turned into picture rows, and which rows they are.
     std::vector<std::uint32_t> rows_;
     int cached_[2] = {-1, -1};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "console.h"
 #include "graphics/palette.h"
@@ -41,22 +42,40 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
     return false;
 }
 
-SDL_Renderer* create_software_renderer(SDL_Window* window) {
-    // Else SDL would put the software renderer's frames on screen through OpenGL again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+// Whether a renderer draws on the CPU: SDL's software renderer, or OpenGL on Mesa's rasteriser.
+bool cpu_rasterised(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+    return rasterises_in_software(renderer);
 }
 
-// SDL's own choice of renderer where it draws on a graphics processor; SDL's software renderer where
-// OpenGL would only emulate one, which costs some 80 MB, 30 threads and a slower frame for the same
-// pixels. A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
-SDL_Renderer* create_renderer(SDL_Window* window, const X11Display& x11) {
-    if (env_set("SDL_RENDER_DRIVER")) return SDL_CreateRenderer(window, -1, 0);
-    if (!x11.may_accelerate()) return create_software_renderer(window);
+// The page drawn by the CPU into the window's framebuffer; where SDL can give none, into a
+// streaming texture of SDL's own choice of renderer.
+std::unique_ptr<WindowPicture> on_framebuffer(SDL_Window* window, const X11Display& x11) {
+    // On X the framebuffer is an XShm image put on the window; else SDL would put it on screen
+    // through OpenGL again.
+    if (x11.attached()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (auto picture = framebuffer_picture(window)) return picture;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr || !rasterises_in_software(renderer)) return renderer;
-    SDL_DestroyRenderer(renderer);
-    return create_software_renderer(window);
+    return renderer ? renderer_picture(renderer, true) : nullptr;
+}
+
+// SDL's own choice of renderer where it draws on a graphics processor; the CPU straight into the
+// window's framebuffer where OpenGL would only emulate one, which costs some 80 MB, 30 threads
+// and a slower frame for the same pixels. A renderer the user names in SDL_RENDER_DRIVER is taken
+// as it is, SDL's software renderer being the framebuffer.
+std::unique_ptr<WindowPicture> create_picture(SDL_Window* window, const X11Display& x11) {
+    const char* named = std::getenv("SDL_RENDER_DRIVER");
+    const bool chosen = env_set("SDL_RENDER_DRIVER");
+    if (chosen && std::strcmp(named, "software") != 0) {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+        return renderer ? renderer_picture(renderer, cpu_rasterised(renderer)) : nullptr;
+    }
+    if (chosen || !x11.may_accelerate()) return on_framebuffer(window, x11);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer != nullptr && !rasterises_in_software(renderer)) return renderer_picture(renderer, false);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    return on_framebuffer(window, x11);
 }
 
 // The window's largest size: the whole desktop, all its displays together, so that a window
@@ -77,7 +96,56 @@ Size largest_window_size() {
 
 } // namespace
 
+// A window made while the program still waits in text mode, on a thread of its own: its result,
+// once the thread has been joined. Never freed, as the process may end while it is being made.
+struct Window::Preparation {
+    std::thread thread;
+    std::unique_ptr<Window> window;
+    std::string reason;
+};
+
+Window::Preparation* Window::preparation_ = nullptr;
+
+void Window::prepare(const GraphicsDevice& device) {
+    if (preparation_ != nullptr) return;
+    // Without a display to name there is nothing to make ahead: opening says so at once.
+    if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
+    preparation_ = new Preparation;
+    Preparation& made = *preparation_;
+    made.thread = std::thread([&made, &device] {
+        made.window = make(device, made.reason);
+        // An OpenGL context is current on one thread at a time: this one lets the program's have it.
+        if (made.window && SDL_GL_GetCurrentContext() != nullptr)
+            SDL_GL_MakeCurrent(made.window->window_, nullptr);
+        // What SDL keeps for this thread (its error text, the current context) goes with it.
+        SDL_TLSCleanup();
+    });
+}
+
 std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& reason) {
+    std::unique_ptr<Window> window;
+    if (preparation_ != nullptr) {
+        preparation_->thread.join();
+        window = std::move(preparation_->window);
+        reason = preparation_->reason;
+        delete preparation_;
+        preparation_ = nullptr;
+    } else {
+        window = make(device, reason);
+    }
+    if (window) window->map();
+    return window;
+}
+
+void Window::map() {
+    SDL_ShowWindow(window_);
+    // The window appearing counts as a frame, so the black page the mode starts with is not put on
+    // screen by itself: what is drawn within the first refresh shows when the program waits, or a
+    // refresh later.
+    last_show_ms_ = SDL_GetTicks64();
+}
+
+std::unique_ptr<Window> Window::make(const GraphicsDevice& device, std::string& reason) {
     // The X connection must take no number of standard input, output or error.
     open_standard_descriptors();
     // The console, not SDL, handles the ways the process is interrupted or ended.
@@ -91,6 +159,9 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     // main is the program's own, not SDL's.
     SDL_SetMainReady();
     const bool driver_chosen = env_set("SDL_VIDEODRIVER");
+    // SDL asks the session bus about input methods and the screen saver. Where none is running,
+    // libdbus would start one (dbus-launch) that outlives the program; then there is none to ask.
+    if (!env_set("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     X11Display x11;
     if (!x11.prepare(driver_chosen, reason)) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -105,11 +176,12 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     SDL_Rect usable{0, 0, 0, 0};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size size = initial_window_size(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                          size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window) x11.attach(window);
-    SDL_Renderer* renderer = window ? create_renderer(window, x11) : nullptr;
-    if (renderer == nullptr) {
+    std::unique_ptr<WindowPicture> picture = window ? create_picture(window, x11) : nullptr;
+    if (!picture) {
         reason = SDL_GetError();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -118,35 +190,23 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     SDL_SetWindowMinimumSize(window, 640, 480);
     const Size largest = largest_window_size();
     SDL_SetWindowMaximumSize(window, largest.width, largest.height);
-    std::unique_ptr<Window> opened(new Window(device, window, renderer, std::move(x11)));
+    std::unique_ptr<Window> opened(new Window(device, window, std::move(picture), std::move(x11)));
     if (!opened->x11_.attached()) opened->wake_event_type_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return opened;
 }
 
-Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, X11Display x11)
-    : device_(device), window_(window), renderer_(renderer), x11_(std::move(x11)) {
-    // The window appearing counts as a frame, so the black page the mode starts with is not put on
-    // screen by itself: what is drawn within the first refresh shows when the program waits, or a
-    // refresh later.
-    last_show_ms_ = SDL_GetTicks64();
+Window::Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr<WindowPicture> picture,
+               X11Display x11)
+    : device_(device), window_(window), picture_(std::move(picture)), x11_(std::move(x11)) {
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         // Rounded up: two frames are never closer than one refresh of the display.
         refresh_ms_ = static_cast<std::uint64_t>((1000 + mode.refresh_rate - 1) / mode.refresh_rate);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        max_texture_width_ = info.max_texture_width;
-        max_texture_height_ = info.max_texture_height;
-        in_software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    }
-    render_targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
 }
 
 Window::~Window() {
     picture_.reset();
-    page_.reset();
-    SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -160,103 +220,10 @@ void Window::refresh(bool now) {
 }
 
 void Window::show() {
-    update_plan();
-    SDL_Texture* picture = in_software_ ? drawn_picture() : enlarged_page();
-    present(picture);
+    picture_->show(device_.visual(), exposed_);
     shown_generation_ = device_.visual_generation();
     exposed_ = false;
     last_show_ms_ = SDL_GetTicks64();
-}
-
-void Window::update_plan() {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (width == planned_width_ && height == planned_height_) return;
-    plan_ = plan_scaling(width, height, max_texture_width_, max_texture_height_);
-    planned_width_ = width;
-    planned_height_ = height;
-    picture_.reset();
-}
-
-// A texture for the picture, `access` as SDL has it, copied to the target as the plan says: pixel
-// for pixel at the target's size, else with the plan's last step.
-Window::Texture Window::create_picture(int access, Size size) const {
-    Texture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, size.width, size.height));
-    if (!texture) return texture;
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    const bool whole = size.width == plan_.target.width && size.height == plan_.target.height;
-    SDL_SetTextureScaleMode(texture.get(),
-                            plan_.smooth && !whole ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    return texture;
-}
-
-// With SDL's software renderer: the picture drawn on the CPU, at most kMaxScaleFactor times the
-// page each way however large the window, drawn again only when the visual page has changed.
-SDL_Texture* Window::drawn_picture() {
-    if (!picture_) {
-        const Size size = picture_size(plan_, max_texture_width_, max_texture_height_);
-        if (size.width <= 0 || size.height <= 0) return nullptr;
-        picture_ = create_picture(SDL_TEXTUREACCESS_STREAMING, size);
-        if (!picture_) return nullptr;
-        drawer_.plan(plan_, size);
-        drawn_generation_ = ~std::uint64_t{0};
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (drawn_generation_ != device_.visual_generation() &&
-        SDL_LockTexture(picture_.get(), nullptr, &pixels, &pitch) == 0) {
-        drawer_.draw(device_.visual(), pixels, pitch);
-        SDL_UnlockTexture(picture_.get());
-        drawn_generation_ = device_.visual_generation();
-    }
-    return picture_.get();
-}
-
-// With a graphics processor: only the page is uploaded, when it has changed, and the processor
-// repeats each page pixel by the plan's factors into a render target, for the last step to scale.
-// Without render targets the page is scaled in one step by the nearest pixel.
-SDL_Texture* Window::enlarged_page() {
-    if (!page_) {
-        page_ = create_picture(SDL_TEXTUREACCESS_STREAMING, {kPageWidth, kPageHeight});
-        if (page_) SDL_SetTextureScaleMode(page_.get(), SDL_ScaleModeNearest);
-        drawn_generation_ = ~std::uint64_t{0};
-    }
-    if (!page_) return nullptr;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (drawn_generation_ != device_.visual_generation() &&
-        SDL_LockTexture(page_.get(), nullptr, &pixels, &pitch) == 0) {
-        page_to_argb(device_.visual(), pixels, pitch);
-        SDL_UnlockTexture(page_.get());
-        drawn_generation_ = device_.visual_generation();
-    }
-    if (!render_targets_) return page_.get();
-    if (!picture_)
-        picture_ = create_picture(SDL_TEXTUREACCESS_TARGET,
-                                  {kPageWidth * plan_.factor_x, kPageHeight * plan_.factor_y});
-    if (!picture_) return page_.get();
-    SDL_SetRenderTarget(renderer_, picture_.get());
-    SDL_RenderCopy(renderer_, page_.get(), nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    return picture_.get();
-}
-
-// The picture in its 4:3 place and black bars around it: every output pixel is drawn once.
-void Window::present(SDL_Texture* picture) {
-    const Placement& t = plan_.target;
-    const int width = planned_width_;
-    const int height = planned_height_;
-    const SDL_Rect bars[] = {{0, 0, width, t.y},
-                             {0, t.y + t.height, width, height - t.y - t.height},
-                             {0, t.y, t.x, t.height},
-                             {t.x + t.width, t.y, width - t.x - t.width, t.height}};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-    const SDL_Rect target{t.x, t.y, t.width, t.height};
-    if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &target);
-    SDL_RenderPresent(renderer_);
 }
 
 void Window::set_icon() {
@@ -316,8 +283,7 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
     // What a render target held may be gone; it is drawn again with every frame.
     case SDL_RENDER_TARGETS_RESET: exposed_ = true; break;
     case SDL_RENDER_DEVICE_RESET:
-        picture_.reset();
-        page_.reset();
+        picture_->textures_lost();
         exposed_ = true;
         break;
     default: break;

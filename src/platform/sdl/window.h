@@ -13,6 +13,7 @@
 #include "present/scaling.h"
 #include "screen.h"
 #include "window_keys.h"
+#include "window_picture.h"
 #include "x11/x11_display.h"
 
 namespace platform {
@@ -29,6 +30,10 @@ class Window final : public Screen {
     // would only fake (its offscreen or dummy driver) counts as none, unless the user chose that
     // driver through SDL_VIDEODRIVER.
     static std::unique_ptr<Window> open(const GraphicsDevice& device, std::string& reason);
+    // Starts making the window, of its final size and unmapped, with all open needs, on a thread
+    // of its own; open then only waits for it to be made and maps it. What it finds (a failure
+    // included) is known only through open.
+    static void prepare(const GraphicsDevice& device);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -40,12 +45,13 @@ class Window final : public Screen {
     bool has_keyboard() const override { return true; }
 
   private:
-    struct TextureDeleter {
-        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-    };
-    using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+    struct Preparation;
+    static Preparation* preparation_;
 
-    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, X11Display x11);
+    static std::unique_ptr<Window> make(const GraphicsDevice& device, std::string& reason);
+    void map();
+    Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr<WindowPicture> picture,
+           X11Display x11);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     void act_on(WindowKey key);
     void keep_within_largest_size();
@@ -56,29 +62,12 @@ class Window final : public Screen {
     int until_title_resets(int timeout_ms) const;
     void set_icon();
     void show();
-    void update_plan();
-    Texture create_picture(int access, Size size) const;
-    SDL_Texture* drawn_picture();
-    SDL_Texture* enlarged_page();
-    void present(SDL_Texture* picture);
 
     const GraphicsDevice& device_;
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    // The page as the plan enlarges it: with SDL's software renderer drawn on the CPU into a
-    // texture copied to the window in one step; with a graphics processor, the page uploaded and
-    // enlarged there. Either is drawn or uploaded again only when the visual page has changed.
-    ScalePlan plan_;
-    int planned_width_ = -1;
-    int planned_height_ = -1;
-    int max_texture_width_ = 0;
-    int max_texture_height_ = 0;
-    bool in_software_ = false;
-    bool render_targets_ = false;
-    PictureDrawer drawer_;
-    Texture page_;
-    Texture picture_;
-    std::uint64_t drawn_generation_ = ~std::uint64_t{0};
+    // The page as the scaling plan enlarges it, put on screen only when the visual page has changed
+    // or the window was exposed.
+    std::unique_ptr<WindowPicture> picture_;
     WindowKeys keys_;
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool exposed_ = true;

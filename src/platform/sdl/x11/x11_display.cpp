@@ -22,9 +22,9 @@ bool named(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-// SDL opens the window on X when DISPLAY alone names a display, or when the user chose X.
+// SDL opens the window on X when DISPLAY names a display, or when the user chose X.
 bool opens_on_x11(bool driver_chosen) {
-    if (!driver_chosen) return !named("WAYLAND_DISPLAY");
+    if (!driver_chosen) return named("DISPLAY");
     return std::strcmp(std::getenv("SDL_VIDEODRIVER"), "x11") == 0;
 }
 
@@ -51,9 +51,12 @@ bool X11Display::prepare(bool driver_chosen, std::string& reason) {
         reason = "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
         return false;
     }
-    // With only an X display named, an X server that refuses is the whole answer: SDL would go on
-    // to probe Wayland, whose library complains on standard error.
-    if (!driver_chosen && !named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // With an X display named the window opens on X, Wayland being tried only where X refuses when
+    // both are named: the same window and figures in an X session and under XWayland, and the
+    // watch below. With only an X display, an X server that refuses is the whole answer: SDL
+    // would go on to probe Wayland, whose library complains on standard error.
+    if (!driver_chosen && named("DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     // Watched from before SDL connects, which would wait for ever on a server that never answers,
     // for as long as the window is open.
     if (opens_on_x11(driver_chosen)) state_->watch = std::make_unique<X11ServerWatch>(kServerAnswerMs);
