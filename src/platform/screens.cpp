@@ -42,6 +42,8 @@ struct ScreenKind {
     std::vector<std::string_view> (*variants)();
     std::unique_ptr<Screen> (*open)(const GraphicsDevice& device, std::string_view variant,
                                     std::string& reason);
+    // Makes ready, while the title waits for its keys, what opening will need; nullptr: nothing.
+    void (*prepare)(const GraphicsDevice& device);
 };
 
 std::vector<std::string_view> no_variants() {
@@ -53,13 +55,15 @@ const ScreenKind kScreens[] = {
     {"window", "opens a window of its own", no_variants,
      [](const GraphicsDevice& device, std::string_view, std::string& reason) -> std::unique_ptr<Screen> {
          return Window::open(device, reason);
-     }},
+     },
+     Window::prepare},
     {"terminal", "shows the picture in this terminal", encoding_names,
      [](const GraphicsDevice& device, std::string_view variant,
         std::string& reason) -> std::unique_ptr<Screen> {
          return TerminalScreen::open(device, variant.empty() ? std::nullopt : encoding_named(variant),
                                      reason);
-     }},
+     },
+     nullptr},
 };
 
 struct ScreenChoice {
@@ -112,8 +116,9 @@ void check_screen_choice() {
 }
 
 void prepare_screen(const GraphicsDevice& device) {
-    if (memory_screen_chosen() || screen_choice().value_or(ScreenChoice{}).terminal) return;
-    Window::prepare(device);
+    if (memory_screen_chosen()) return;
+    const ScreenChoice choice = screen_choice().value_or(ScreenChoice{});
+    if (choice.kind->prepare != nullptr) choice.kind->prepare(device);
 }
 
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {
