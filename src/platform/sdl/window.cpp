@@ -107,7 +107,7 @@ struct Window::Preparation {
 Window::Preparation* Window::preparation_ = nullptr;
 
 void Window::prepare(const GraphicsDevice& device) {
-    if (preparation_ != nullptr) return;
+    if (preparation_ != nullptr || !X11Display::windows_move_between_threads()) return;
     // Without a display to name there is nothing to make ahead: opening says so at once.
     if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
     preparation_ = new Preparation;

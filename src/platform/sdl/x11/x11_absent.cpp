@@ -15,6 +15,9 @@ X11Display& X11Display::operator=(X11Display&&) noexcept = default;
 bool X11Display::prepare(bool, std::string&) {
     return true;
 }
+bool X11Display::windows_move_between_threads() {
+    return false;
+}
 bool X11Display::attach(SDL_Window*) {
     return false;
 }

@@ -63,6 +63,10 @@ bool X11Display::prepare(bool driver_chosen, std::string& reason) {
     return !state_->watch || state_->watch->answered(reason);
 }
 
+bool X11Display::windows_move_between_threads() {
+    return true;
+}
+
 bool X11Display::attach(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

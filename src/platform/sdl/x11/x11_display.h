@@ -25,6 +25,10 @@ class X11Display {
     // answer. With only an X display named, makes SDL open the window on X.
     bool prepare(bool driver_chosen, std::string& reason);
 
+    // Whether a window can be made on one thread and used on another, as on X; where windows
+    // belong to the thread that made them (Windows), it is made on the program's own.
+    static bool windows_move_between_threads();
+
     // Takes the window just made; true when it is on X, and waits then poll its connection.
     bool attach(SDL_Window* window);
     bool attached() const;
