@@ -162,17 +162,22 @@ def outside_faults(grid, box):
                if not (x0 <= x < x0 + w and y0 <= y < y0 + h) and v != 0)
 
 
+def unit_block(u, units, size):
+    """The page pixels, along one axis of `size`, that unit `u` of `units` stands for: the one under its
+    centre when the units are no fewer than the pixels, else its block [u * size / units, (u + 1) * size / units)."""
+    if units >= size:
+        first = (2 * u + 1) * size // (2 * units)
+        return range(first, first + 1)
+    return range(u * size // units, (u + 1) * size // units)
+
+
 def reduction_faults(grid, box, page):
     """Where a picture with fewer units than page pixels breaks the rule: each unit covers the block of
     page pixels [u * 640 / w, (u + 1) * 640 / w) across (and the same down); it must show black when
     nothing is drawn in its block and otherwise one of the colours drawn there, so no line vanishes."""
     x0, y0, w, h = box
 
-    def block(u, units, size):
-        if units >= size:
-            first = (2 * u + 1) * size // (2 * units)
-            return range(first, first + 1)
-        return range(u * size // units, (u + 1) * size // units)
+    block = unit_block
 
     faults = []
     for v in range(h):

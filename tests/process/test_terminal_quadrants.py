@@ -32,11 +32,7 @@ def line_faults(grid, box, page):
     nothing is drawn in its block of page pixels, and otherwise a colour drawn in its cell's blocks."""
     x0, y0, w, h = box
 
-    def block(u, units, size):
-        if units >= size:
-            first = (2 * u + 1) * size // (2 * units)
-            return range(first, first + 1)
-        return range(u * size // units, (u + 1) * size // units)
+    block = ts.unit_block
 
     def drawn(u, v):
         return {page[py * xsession.PAGE_WIDTH + px] for py in block(v, h, xsession.PAGE_HEIGHT)
