@@ -7,9 +7,9 @@
 #include <string>
 
 #include "conio.h"
+#include "console.h"
 #include "host.h"
 #include "input/key_queue.h"
-#include "system.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char*) 
     if (initialized) return;
     screen = platform::open_screen(device, failure);
     if (!screen) return;
-    platform::key_queue().set_screen(screen.get());
+    platform::key_queue().set_wake([shown = screen.get()] { shown->wake(); });
     initialized = true;
     *graphdriver = VGA;
     *graphmode = 2;
@@ -81,7 +81,7 @@ void setgraphmode(int) {
 
 void closegraph() {
     if (!initialized) return;
-    platform::key_queue().set_screen(nullptr);
+    platform::key_queue().set_wake(nullptr);
     screen.reset();
     initialized = false;
     platform::console_break_key(true);

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "console.h"
 #include "host.h"
 #include "input/key_queue.h"
-#include "system.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "graphics/palette.h"
 #include "present/png_image.h"
-#include "system.h"
+#include "present/screenshot.h"
 
 namespace platform {
 namespace {

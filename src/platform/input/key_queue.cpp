@@ -2,13 +2,12 @@
 #include "input/key_queue.h"
 
 #include <chrono>
-
-#include "screen.h"
+#include <utility>
 
 namespace platform {
 
 void KeyQueue::wake(std::unique_lock<std::mutex>& hold) {
-    if (screen_ != nullptr) screen_->wake();
+    if (wake_) wake_();
     hold.unlock();
     changed_.notify_all();
 }
@@ -67,9 +66,9 @@ bool KeyQueue::wait(int timeout_ms) {
     return ready();
 }
 
-void KeyQueue::set_screen(Screen* screen) {
+void KeyQueue::set_wake(std::function<void()> wake) {
     std::lock_guard<std::mutex> hold(lock_);
-    screen_ = screen;
+    wake_ = std::move(wake);
 }
 
 KeyQueue& key_queue() {

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // One queue of key codes in arrival order, fed by the terminal's reader thread and by the screen
-// (on the program's thread). The screen being waited on is woken whenever codes arrive.
+// (on the program's thread). Whoever waits elsewhere (the screen) is woken whenever codes arrive.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace platform {
-
-class Screen;
 
 class KeyQueue {
   public:
@@ -36,9 +35,10 @@ class KeyQueue {
     // Returns whether either is so.
     bool wait(int timeout_ms);
 
-    // The screen a push wakes, or nullptr. Set under the queue's lock, so that no wake reaches a
-    // screen once it has been taken away.
-    void set_screen(Screen* screen);
+    // What a push calls to wake whoever waits (the screen), or nothing. Set and called under the
+    // queue's lock, so that no wake reaches a screen once it has been taken away; it must not
+    // call the queue.
+    void set_wake(std::function<void()> wake);
 
   private:
     void wake(std::unique_lock<std::mutex>& hold);
@@ -47,7 +47,7 @@ class KeyQueue {
     std::condition_variable changed_;
     std::deque<std::uint8_t> codes_;
     bool ended_ = false;
-    Screen* screen_ = nullptr;
+    std::function<void()> wake_;
 };
 
 // The program's one queue. Never destroyed: the process may end while the reader still waits on

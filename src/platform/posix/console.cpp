@@ -16,8 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "posix/terminfo.h"
-#include "system.h"
+#include "posix/write_all.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ termios saved{};
 termios raw{};
 
 // A screen showing the picture in the terminal itself (see console_graphics_mode). Written from
-// signal handlers, so kept in fixed buffers and written with write() alone.
+// signal handlers, so kept in fixed buffers and written by write_all, which calls write() alone.
 struct GraphicsBytes {
     char bytes[256];
     volatile std::sig_atomic_t length = 0;
@@ -41,13 +42,7 @@ void (*volatile graphics_resumed)() = nullptr;
 volatile std::sig_atomic_t continued = 0;
 
 void write_graphics(const GraphicsBytes& what) {
-    std::size_t done = 0;
-    const auto length = static_cast<std::size_t>(what.length);
-    while (done < length) {
-        const ssize_t n = write(STDOUT_FILENO, what.bytes + done, length - done);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
+    write_all(STDOUT_FILENO, what.bytes, static_cast<std::size_t>(what.length));
 }
 
 // Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and

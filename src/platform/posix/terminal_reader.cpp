@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "console.h"
 #include "input/key_queue.h"
 #include "input/terminal_keys.h"
 #include "input/terminal_replies.h"
-#include "system.h"
 
 namespace platform {
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminfo.h"
 
+// Before term.h, whose capability macros (columns, lines) would rename its members.
+#include "console.h"
+
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
-
-#include "system.h"
 
 namespace platform {
 
@@ -43,18 +44,30 @@ std::string terminfo_string(const char* name) {
     return bytes;
 }
 
-std::string terminal_capability(const char* name, const char* fallback) {
+namespace {
+
+std::string capability(const char* name, const char* fallback) {
     const std::string found = terminfo_string(name);
     return found.empty() ? fallback : found;
 }
 
-bool terminal_flag(const char* name) {
-    return terminfo_entry_found() && tigetflag(name) > 0;
+TerminalDescription describe() {
+    TerminalDescription description;
+    description.alternate_screen = capability("smcup", "\x1b[?1049h");
+    description.normal_screen = capability("rmcup", "\x1b[?1049l");
+    description.hide_cursor = capability("civis", "\x1b[?25l");
+    description.show_cursor = capability("cnorm", "\x1b[?25h");
+    description.erase_fills_background = terminfo_entry_found() && tigetflag("bce") > 0;
+    const int colours = terminfo_entry_found() ? tigetnum("colors") : -1;
+    description.colours = colours > 0 ? colours : 0;
+    return description;
 }
 
-int terminal_colours() {
-    const int colours = terminfo_entry_found() ? tigetnum("colors") : -1;
-    return colours > 0 ? colours : 0;
+} // namespace
+
+const TerminalDescription& terminal_description() {
+    static const TerminalDescription description = describe();
+    return description;
 }
 
 } // namespace platform

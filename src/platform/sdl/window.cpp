@@ -1,52 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "window.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "console.h"
 #include "graphics/palette.h"
 #include "present/icon.h"
 #include "present/png_image.h"
-#include "system.h"
-#include "x11_server.h"
+#include "present/screenshot.h"
 
 namespace platform {
 
 namespace {
-
-// The file descriptor of the window's X connection, or -1 on another kind of display.
-int display_connection(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        return ConnectionNumber(info.info.x11.display);
-#else
-    (void)window;
-#endif
-    return -1;
-}
-
-// Sets the window's title at once. On X11 the title window managers show, _NET_WM_NAME in UTF-8,
-// is set here too, as SDL leaves it as it was first; and the requests are sent now, as a program
-// that then waits on the connection would not send them until something else did.
-void set_title(SDL_Window* window, const char* title) {
-    SDL_SetWindowTitle(window, title);
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
-    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
-    XFlush(display);
-#endif
-}
 
 bool env_set(const char* name) {
     const char* value = std::getenv(name);
@@ -58,25 +26,6 @@ bool driver_is_fake(const char* name) {
 }
 
 constexpr int kIconSize = 64;
-
-// Whether OpenGL on the window's display could reach a graphics processor. An X server that offers
-// none of DRI3, DRI2 or NVIDIA's own GLX (Xvfb, a remote display) leaves Mesa only its software
-// rasteriser. Any other display may have one.
-bool display_may_accelerate(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
-        int opcode = 0, event = 0, error = 0;
-        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
-    }
-    return false;
-#else
-    (void)window;
-    return true;
-#endif
-}
 
 // Whether an OpenGL renderer draws with Mesa's software rasteriser, as GL_RENDERER names it.
 bool rasterises_in_software(SDL_Renderer* renderer) {
@@ -101,23 +50,13 @@ SDL_Renderer* create_software_renderer(SDL_Window* window) {
 // SDL's own choice of renderer where it draws on a graphics processor; SDL's software renderer where
 // OpenGL would only emulate one, which costs some 80 MB, 30 threads and a slower frame for the same
 // pixels. A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
-SDL_Renderer* create_renderer(SDL_Window* window) {
+SDL_Renderer* create_renderer(SDL_Window* window, const X11Display& x11) {
     if (env_set("SDL_RENDER_DRIVER")) return SDL_CreateRenderer(window, -1, 0);
-    if (!display_may_accelerate(window)) return create_software_renderer(window);
+    if (!x11.may_accelerate()) return create_software_renderer(window);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr || !rasterises_in_software(renderer)) return renderer;
     SDL_DestroyRenderer(renderer);
     return create_software_renderer(window);
-}
-
-// How long an X server is given to answer a new connection before the window is given up.
-constexpr int kServerAnswerMs = 5000;
-
-// SDL opens the window on X when DISPLAY alone names a display, or when the user chose X.
-bool opens_on_x11(bool driver_chosen) {
-    if (!driver_chosen) return !env_set("WAYLAND_DISPLAY");
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    return std::strcmp(chosen, "x11") == 0;
 }
 
 // The window's largest size: the whole desktop, all its displays together, so that a window
@@ -141,23 +80,12 @@ Size largest_window_size() {
 std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& reason) {
     // The X connection must take no number of standard input, output or error.
     open_standard_descriptors();
-    // The program handles its own signals.
+    // The console, not SDL, handles the ways the process is interrupted or ended.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const bool driver_chosen = env_set("SDL_VIDEODRIVER");
-    // Without a display to name, SDL would only probe in vain (and let its libraries complain).
-    if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
-        reason = "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
-        return nullptr;
-    }
-    // With only an X display named, an X server that refuses is the whole answer: SDL would go on
-    // to probe Wayland, whose library complains on standard error.
-    if (!driver_chosen && !env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    // Watched from before SDL connects, which would wait for ever on a server that never answers,
-    // for as long as the window is open.
-    std::unique_ptr<X11ServerWatch> watch;
-    if (opens_on_x11(driver_chosen)) watch = std::make_unique<X11ServerWatch>(kServerAnswerMs);
-    if (watch && !watch->answered(reason)) return nullptr;
+    X11Display x11;
+    if (!x11.prepare(driver_chosen, reason)) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return nullptr;
@@ -172,7 +100,8 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     const Size size = initial_window_size(usable.w, usable.h);
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                           size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = window ? create_renderer(window) : nullptr;
+    if (window) x11.attach(window);
+    SDL_Renderer* renderer = window ? create_renderer(window, x11) : nullptr;
     if (renderer == nullptr) {
         reason = SDL_GetError();
         if (window) SDL_DestroyWindow(window);
@@ -182,15 +111,14 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
     SDL_SetWindowMinimumSize(window, 640, 480);
     const Size largest = largest_window_size();
     SDL_SetWindowMaximumSize(window, largest.width, largest.height);
-    std::unique_ptr<Window> opened(new Window(device, window, renderer));
-    if (opened->connection_ < 0) opened->wake_event_type_ = SDL_RegisterEvents(1);
-    opened->server_watch_ = std::move(watch);
+    std::unique_ptr<Window> opened(new Window(device, window, renderer, std::move(x11)));
+    if (!opened->x11_.attached()) opened->wake_event_type_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return opened;
 }
 
-Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer)
-    : device_(device), window_(window), renderer_(renderer), connection_(display_connection(window)) {
+Window::Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, X11Display x11)
+    : device_(device), window_(window), renderer_(renderer), x11_(std::move(x11)) {
     // The window appearing counts as a frame, so the black page the mode starts with is not put on
     // screen by itself: what is drawn within the first refresh shows when the program waits, or a
     // refresh later.
@@ -340,9 +268,8 @@ void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
         handle(event, codes);
-    } else if (timeout_ms != 0 && connection_ >= 0) {
-        // SDL_PollEvent has read all the connection held, so what comes next makes it readable.
-        wake_pipe_.wait_readable(connection_, timeout_ms);
+    } else if (timeout_ms != 0 && x11_.attached()) {
+        x11_.wait(timeout_ms);
     } else if (timeout_ms != 0) {
         const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
         if (got) handle(event, codes);
@@ -350,7 +277,7 @@ void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     while (SDL_PollEvent(&event))
         handle(event, codes);
     if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
-        set_title(window_, kTitle);
+        set_title(kTitle);
         title_reset_ms_ = 0;
     }
 }
@@ -418,6 +345,12 @@ bool Window::window_key(const SDL_KeyboardEvent& key) {
     return false;
 }
 
+// Sets the window's title at once.
+void Window::set_title(const char* title) {
+    SDL_SetWindowTitle(window_, title);
+    x11_.set_title(title);
+}
+
 void Window::toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -432,13 +365,13 @@ void Window::save_screen(bool shared) {
     if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
     const std::string said =
         std::string(kTitle) + " \u2014 " + (saved.ok() ? "saved " + saved.name : saved.error);
-    set_title(window_, said.c_str());
+    set_title(said.c_str());
     title_reset_ms_ = SDL_GetTicks64() + kTitleSayMs;
 }
 
 void Window::wake() {
-    if (connection_ >= 0) {
-        wake_pipe_.wake();
+    if (x11_.attached()) {
+        x11_.wake();
         return;
     }
     if (wake_event_type_ == 0 || wake_event_type_ == static_cast<Uint32>(-1)) return;

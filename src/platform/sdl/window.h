@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "graphics/graphics_device.h"
-#include "posix/wake_pipe.h"
 #include "present/scaling.h"
 #include "screen.h"
 #include "window_keys.h"
-#include "x11_server.h"
+#include "x11/x11_display.h"
 
 namespace platform {
 
@@ -46,10 +45,11 @@ class Window final : public Screen {
     };
     using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer);
+    Window(const GraphicsDevice& device, SDL_Window* window, SDL_Renderer* renderer, X11Display x11);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     bool window_key(const SDL_KeyboardEvent& key);
     void keep_within_largest_size();
+    void set_title(const char* title);
     void toggle_fullscreen();
     void save_screen(bool shared);
     // The time left of timeout_ms (-1: for ever) before the title is due to say "Zize" again.
@@ -87,17 +87,10 @@ class Window final : public Screen {
     // When the title, saying what Print Screen did, says "Zize" again; 0 when it does.
     std::uint64_t title_reset_ms_ = 0;
     std::uint64_t refresh_ms_ = 16;
-    // On X11 a wait is a poll of the display connection and of this pipe, which another thread
-    // writes to wake it. SDL's own wait is not used there: it wakes itself by sending an event
-    // to the window over a second connection, and one still on its way when the window is
-    // closed is an X error that ends the process.
-    int connection_ = -1;
-    WakePipe wake_pipe_;
+    // On X11 a wait is a poll of the display connection, which another thread can end.
+    X11Display x11_;
     // Elsewhere SDL waits, and a wake is an event of this type.
     Uint32 wake_event_type_ = 0;
-    // On X11, the server seen through a connection of its own: a crash once it has gone is the
-    // end of a lost server.
-    std::unique_ptr<X11ServerWatch> server_watch_;
 };
 
 } // namespace platform

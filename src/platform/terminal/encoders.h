@@ -25,8 +25,8 @@ inline constexpr const char* kKittyDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 // what it sent, so that each frame sends only the cells that changed.
 class HalfBlocks {
   public:
-    // `erase_fills` when erasing the screen fills it with the background colour (terminfo's bce):
-    // then a whole frame clears the screen to black and sends only what is not black.
+    // `erase_fills` when erasing the screen fills it with the background colour (as the terminal
+    // says of itself): then a whole frame clears the screen to black and sends only what is not black.
     HalfBlocks(Encoding colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
     // The surface is columns x 2 * rows half-cells. After forget() every cell is sent.
     void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out);

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frame_writer.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 
-#include "system.h"
+#include "console.h"
 
 namespace platform {
 
@@ -17,30 +13,19 @@ namespace {
 constexpr int kAssumedCellWidth = 8;
 constexpr int kAssumedCellHeight = 16;
 
-bool write_all(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        // The terminal is gone; the hang-up ends the program.
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 TerminalSize measure_terminal(const TerminalAnswers& answers) {
     TerminalSize size;
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        size.columns = ws.ws_col;
-        size.rows = ws.ws_row;
+    const ConsoleSize now = console_size();
+    const bool has_cells = now.columns > 0 && now.rows > 0;
+    if (has_cells) {
+        size.columns = now.columns;
+        size.rows = now.rows;
     }
-    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        size.cell_width = ws.ws_xpixel / ws.ws_col;
-        size.cell_height = ws.ws_ypixel / ws.ws_row;
+    if (has_cells && now.width > 0 && now.height > 0) {
+        size.cell_width = now.width / now.columns;
+        size.cell_height = now.height / now.rows;
     } else if (answers.cell_width > 0 && answers.cell_height > 0) {
         size.cell_width = answers.cell_width;
         size.cell_height = answers.cell_height;
@@ -69,7 +54,8 @@ Fit fit_for(Encoding encoding, const TerminalSize& size) {
 }
 
 FrameWriter::FrameWriter(Encoding encoding, const TerminalAnswers& answers)
-    : encoding_(encoding), answers_(answers), blocks_(encoding, terminal_flag("bce")) {}
+    : encoding_(encoding), answers_(answers),
+      blocks_(encoding, terminal_description().erase_fills_background) {}
 
 void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
     self->thread_ = std::thread([self] { self->run(); });
@@ -81,18 +67,18 @@ void FrameWriter::hand(const Page& page) {
         pending_ = page;
         has_pending_ = true;
     }
-    pipe_.wake();
+    waiter_.wake();
 }
 
 void FrameWriter::redraw_whole() {
     whole_.store(true);
-    pipe_.wake();
+    waiter_.wake();
 }
 
 bool FrameWriter::stop(int timeout_ms) {
     std::unique_lock<std::mutex> hold(lock_);
     stopping_ = true;
-    pipe_.wake();
+    waiter_.wake();
     const bool ended =
         ended_.wait_for(hold, std::chrono::milliseconds(timeout_ms), [this] { return ended_flag_; });
     hold.unlock();
@@ -108,7 +94,7 @@ bool FrameWriter::stop(int timeout_ms) {
 void FrameWriter::run() {
     bool have_page = false;
     for (;;) {
-        pipe_.wait_readable(-1, -1);
+        waiter_.wait(-1);
         bool fresh = false;
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -125,7 +111,8 @@ void FrameWriter::run() {
             continue;
         }
         compose(whole);
-        if (!write_all(bytes_)) break;
+        // The terminal is gone; the hang-up ends the program.
+        if (!console_write(bytes_)) break;
     }
     std::lock_guard<std::mutex> hold(lock_);
     ended_flag_ = true;

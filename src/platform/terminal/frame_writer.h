@@ -15,7 +15,7 @@
 #include "encoders.h"
 #include "fit.h"
 #include "graphics/page.h"
-#include "posix/wake_pipe.h"
+#include "waiter.h"
 
 namespace platform {
 
@@ -26,7 +26,7 @@ struct TerminalSize {
     int cell_width = 0; // pixels, 0 when unknown
     int cell_height = 0;
 };
-// The size now (TIOCGWINSZ), the cell's pixels from it or else from `answers`.
+// The size now, the cell's pixels from it or else from `answers`.
 TerminalSize measure_terminal(const TerminalAnswers& answers);
 
 // The surface the picture is drawn on for an encoding and a size: pixels for sixel and kitty
@@ -42,8 +42,8 @@ class FrameWriter {
     static void start(const std::shared_ptr<FrameWriter>& self);
     // The page to show next, replacing one not yet written. From the program's thread.
     void hand(const Page& page);
-    // The terminal changed size or came back: the next frame is drawn whole. Safe in a signal
-    // handler.
+    // The terminal changed size or came back: the next frame is drawn whole. Safe at any moment,
+    // from the console's callbacks too.
     void redraw_whole();
     // Ends the thread once its frame is written, waiting for that up to timeout_ms. Returns whether
     // it ended.
@@ -57,7 +57,7 @@ class FrameWriter {
 
     const Encoding encoding_;
     const TerminalAnswers answers_;
-    WakePipe pipe_;
+    Waiter waiter_;
     std::atomic<bool> whole_{true};
 
     std::mutex lock_;

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminal_screen.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 
+#include "console.h"
 #include "frame_writer.h"
 #include "input/key_queue.h"
 #include "input/terminal_replies.h"
-#include "system.h"
 
 namespace platform {
 
@@ -22,16 +19,12 @@ constexpr int kAnswerTimeoutMs = 200;
 // Frames closer than this are not written while keys are queued: one display refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
-// The writer a resize or a resumption wakes; a signal handler reads it.
+// The writer a resize or a resumption wakes; read by the console's callbacks, which may come at
+// any moment.
 std::atomic<FrameWriter*> active_writer{nullptr};
-struct sigaction previous_winch {};
 
 void redraw_whole() {
     if (FrameWriter* writer = active_writer.load()) writer->redraw_whole();
-}
-
-void on_resize(int) {
-    redraw_whole();
 }
 
 std::uint64_t now_ms() {
@@ -40,23 +33,14 @@ std::uint64_t now_ms() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void write_out(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 // The questions go out and the reader thread, which owns the terminal's input, hands the
 // answers over; keys typed meanwhile go on to the key queue in their order.
 TerminalAnswers ask_terminal() {
-    if (!isatty(STDIN_FILENO)) return {};
+    if (!console_input_is_terminal()) return {};
     start_terminal_reader(key_queue());
     TerminalReplies& replies = terminal_replies();
     replies.clear();
-    write_out(std::string(kTerminalQuestions));
+    console_write(kTerminalQuestions);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
     return read_answers(replies.wait_until(deadline, answers_complete));
 }
@@ -65,31 +49,26 @@ TerminalAnswers ask_terminal() {
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& device,
                                                      std::optional<Encoding> forced, std::string& reason) {
-    if (!isatty(STDOUT_FILENO)) {
+    if (!console_output_is_terminal()) {
         reason = "standard output is no terminal to show the picture in";
         return nullptr;
     }
     console_start();
     const TerminalAnswers answers = ask_terminal();
+    const TerminalDescription& described = terminal_description();
     const Encoding encoding =
-        forced ? *forced : choose_encoding(answers, std::getenv("COLORTERM"), terminal_colours());
+        forced ? *forced : choose_encoding(answers, std::getenv("COLORTERM"), described.colours);
 
-    const std::string enter = terminal_capability("smcup", "\x1b[?1049h") +
-                              terminal_capability("civis", "\x1b[?25l") + "\x1b[0m\x1b[H\x1b[2J";
+    const std::string enter = described.alternate_screen + described.hide_cursor + "\x1b[0m\x1b[H\x1b[2J";
     std::string leave = encoding == Encoding::kitty ? kKittyDeleteImages : "";
-    leave += "\x1b[0m\x1b[H\x1b[2J" + terminal_capability("rmcup", "\x1b[?1049l") +
-             terminal_capability("cnorm", "\x1b[?25h");
-    write_out(enter);
+    leave += "\x1b[0m\x1b[H\x1b[2J" + described.normal_screen + described.show_cursor;
+    console_write(enter);
     console_graphics_mode(enter, leave, redraw_whole);
 
     auto writer = std::make_shared<FrameWriter>(encoding, answers);
     FrameWriter::start(writer);
     active_writer.store(writer.get());
-    struct sigaction resize {};
-    resize.sa_handler = on_resize;
-    sigemptyset(&resize.sa_mask);
-    resize.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &resize, &previous_winch);
+    console_on_resize(redraw_whole);
     return std::unique_ptr<TerminalScreen>(new TerminalScreen(device, std::move(writer), std::move(leave)));
 }
 
@@ -98,13 +77,13 @@ TerminalScreen::TerminalScreen(const GraphicsDevice& device, std::shared_ptr<Fra
     : device_(device), writer_(std::move(writer)), leave_(std::move(leave)) {}
 
 TerminalScreen::~TerminalScreen() {
-    sigaction(SIGWINCH, &previous_winch, nullptr);
+    console_on_resize(nullptr);
     active_writer.store(nullptr);
     // A frame being written is finished first: cut off, it would leave the terminal inside an
     // image or an escape sequence.
     writer_->stop(1000);
     console_graphics_mode("", "", nullptr);
-    write_out(leave_);
+    console_write(leave_);
 }
 
 void TerminalScreen::refresh(bool now) {

@@ -10,7 +10,7 @@
 #include "page_wait.h"
 #include "present/png_image.h"
 #include "present/scaling.h"
-#include "system.h"
+#include "present/screenshot.h"
 
 namespace {
 

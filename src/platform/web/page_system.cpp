@@ -3,21 +3,25 @@
 // program's standard output), the keys typed on it, and downloads.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "canvas.h"
+#include "console.h"
+#include "files.h"
 #include "graphics/palette.h"
 #include "input/key_queue.h"
 #include "page_keys.h"
 #include "page_wait.h"
 #include "present/png_image.h"
-#include "system.h"
 
 namespace {
 
 platform::KeyQueue* reading = nullptr;
-int saved_count = 0;
-constexpr int kLastNumber = 999;
+// The names pictures were saved under from this page, by their files' handles.
+std::vector<std::string> saved_names;
 
 // clang-format off
 EM_JS(void, page_download_picture, (const std::uint8_t* rgba, const char* name, int width, int height,
@@ -53,15 +57,19 @@ bool console_wait(KeyQueue& queue, int timeout_ms) {
     return !queue.empty();
 }
 
-// The browser chooses the folder and never replaces a file; the number counts the pictures saved
-// from this page. The file is the one the PNG encoder would make, but in RGBA: each pixel the page
-// pixel under its centre, the pixels' shape recorded for the page's own size and for 4:3.
-Saved save_screenshot(const Page& page, const std::string&, int width, int height) {
-    if (width < kPageWidth || height < kPageHeight) return {"", "cannot save the screen at that size"};
-    if (saved_count == kLastNumber)
-        return {"", "cannot save the screen: every name from zize-001.png to zize-999.png is taken"};
-    char name[32];
-    std::snprintf(name, sizeof name, "zize-%03d.png", ++saved_count);
+// The browser chooses the folder and never replaces a file: a name is taken once a picture of
+// this page was saved under it, so the numbers count the pictures saved from this page. The file
+// is the one the PNG encoder would make, but in RGBA: each pixel the page pixel under its centre,
+// the pixels' shape recorded for the page's own size and for 4:3.
+Creation create_new_file(const std::string& path, FileHandle& file, std::string&) {
+    if (std::find(saved_names.begin(), saved_names.end(), path) != saved_names.end())
+        return Creation::name_taken;
+    file = static_cast<FileHandle>(saved_names.size());
+    saved_names.push_back(path);
+    return Creation::created;
+}
+
+bool write_picture_file(FileHandle file, const Page& page, int width, int height, std::string&) {
     std::uint32_t per_unit_x = 0;
     std::uint32_t per_unit_y = 0;
     if (width == kPageWidth && height == kPageHeight) {
@@ -72,9 +80,13 @@ Saved save_screenshot(const Page& page, const std::string&, int width, int heigh
     }
     std::vector<std::uint8_t> rgba;
     page_to_rgba(page, rgba);
-    page_download_picture(rgba.data(), name, width, height, static_cast<int>(per_unit_x),
-                          static_cast<int>(per_unit_y));
-    return {name, ""};
+    page_download_picture(rgba.data(), saved_names[static_cast<std::size_t>(file)].c_str(), width, height,
+                          static_cast<int>(per_unit_x), static_cast<int>(per_unit_y));
+    return true;
+}
+
+void remove_file(const std::string& path) {
+    std::replace(saved_names.begin(), saved_names.end(), path, std::string());
 }
 
 } // namespace platform

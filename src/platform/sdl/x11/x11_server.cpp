@@ -16,7 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "system.h"
+#include "console.h"
+#include "posix/write_all.h"
 
 namespace platform {
 
@@ -54,8 +55,7 @@ bool server_gone() {
 void on_crash(int sig) {
     if (watched_fd >= 0 && server_gone()) {
         console_restore_now();
-        [[maybe_unused]] const ssize_t written =
-            write(STDERR_FILENO, lost_message, std::strlen(lost_message));
+        write_all(STDERR_FILENO, lost_message, std::strlen(lost_message));
         _exit(1);
     }
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)

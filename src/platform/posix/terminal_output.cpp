@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The terminal as a screen that draws in it sees it: writes, its size, its resizes.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "console.h"
+#include "posix/write_all.h"
+
+namespace platform {
+
+namespace {
+
+void (*volatile resized_callback)() = nullptr;
+bool resize_handled = false;
+struct sigaction previous_winch {};
+
+void on_resize(int) {
+    if (auto* resized = resized_callback) resized();
+}
+
+} // namespace
+
+bool console_input_is_terminal() {
+    return isatty(STDIN_FILENO) != 0;
+}
+
+bool console_output_is_terminal() {
+    return isatty(STDOUT_FILENO) != 0;
+}
+
+bool console_write(std::string_view bytes) {
+    return write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+ConsoleSize console_size() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return {};
+    return {ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
+}
+
+void console_on_resize(void (*resized)()) {
+    if (resized == nullptr) {
+        if (resize_handled) sigaction(SIGWINCH, &previous_winch, nullptr);
+        resize_handled = false;
+        resized_callback = nullptr;
+        return;
+    }
+    resized_callback = resized;
+    if (resize_handled) return;
+    struct sigaction resize {};
+    resize.sa_handler = on_resize;
+    sigemptyset(&resize.sa_mask);
+    resize.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &resize, &previous_winch);
+    resize_handled = true;
+}
+
+} // namespace platform

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The one loop that writes a whole buffer to a file descriptor.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Writes all `size` bytes, again after an interruption; false, errno saying why, when the file
+// takes no more (ENOSPC where a write wrote nothing). Calls write() alone, so it is safe at any
+// moment, in a signal handler too.
+bool write_all(int fd, const void* bytes, std::size_t size);
+
+} // namespace platform
