@@ -82,7 +82,7 @@ void BM_HalfBlocksWhole(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(2));
     const platform::Page page = page_of(view);
     const platform::Fit fit = platform::plan_fit(columns, 2 * rows, 1, 1);
-    platform::HalfBlocks blocks(platform::Encoding::truecolor, state.range(3) != 0);
+    platform::HalfBlocks blocks(platform::ColourDepth::truecolor, state.range(3) != 0);
     std::vector<std::uint8_t> surface;
     std::string bytes;
     for (auto _ : state) {
@@ -102,7 +102,7 @@ void BM_HalfBlocksChanged(benchmark::State& state) {
     const platform::Page before = page_of(home);
     const platform::Page after = page_of(zoomed);
     const platform::Fit fit = platform::plan_fit(columns, 2 * rows, 1, 1);
-    platform::HalfBlocks blocks(platform::Encoding::truecolor, true);
+    platform::HalfBlocks blocks(platform::ColourDepth::truecolor, true);
     std::vector<std::uint8_t> surface;
     std::string bytes;
     std::size_t changed = 0;

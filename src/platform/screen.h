@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/graphics_device.h"
@@ -35,6 +36,11 @@ class Screen {
 // Opens the screen that shows `device`'s visual page, or returns nullptr with the reason.
 // Which screen that is is decided here and nowhere else.
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason);
+
+// Every value ZIZE_SCREEN takes, in the order they are listed.
+std::vector<std::string> screen_names();
+// The line on standard error for a ZIZE_SCREEN that names no screen.
+std::string screen_choice_error(std::string_view value);
 
 // Ends the process with status 2 and a line on standard error naming the screens when ZIZE_SCREEN
 // names none. Called by the first console call, so that the program's first act is the check.

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one place that decides which screen graphics mode shows the pages on: ZIZE_SCREEN names it,
-// the window when unset. A new screen adds its folder and a line here.
+// the first of the table when unset. A new screen adds its folder and a row to the table.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host.h"
 #include "memory/memory_screen.h"
@@ -32,45 +33,92 @@ std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& r
 
 namespace {
 
+// A screen ZIZE_SCREEN can name: NAME, and NAME:VARIANT for each variant it takes.
+struct ScreenKind {
+    const char* name;
+    const char* description; // what it does, as a sentence's predicate
+    std::vector<std::string_view> (*variants)();
+    std::unique_ptr<Screen> (*open)(const GraphicsDevice& device, std::string_view variant,
+                                    std::string& reason);
+};
+
+std::vector<std::string_view> no_variants() {
+    return {};
+}
+
+// The first is the one taken when ZIZE_SCREEN is unset.
+const ScreenKind kScreens[] = {
+    {"window", "opens a window of its own", no_variants,
+     [](const GraphicsDevice& device, std::string_view, std::string& reason) -> std::unique_ptr<Screen> {
+         return Window::open(device, reason);
+     }},
+    {"terminal", "shows the picture in this terminal", encoding_names,
+     [](const GraphicsDevice& device, std::string_view variant,
+        std::string& reason) -> std::unique_ptr<Screen> {
+         return TerminalScreen::open(device, variant.empty() ? std::nullopt : encoding_named(variant),
+                                     reason);
+     }},
+};
+
 struct ScreenChoice {
-    bool named = false;    // ZIZE_SCREEN was set
-    bool terminal = false; // else the window
-    std::optional<Encoding> encoding;
+    const ScreenKind* kind = &kScreens[0];
+    std::string_view variant;
+    bool named = false; // ZIZE_SCREEN was set
 };
 
 std::optional<ScreenChoice> screen_choice() {
     const char* value = std::getenv("ZIZE_SCREEN");
     if (value == nullptr || *value == '\0') return ScreenChoice{};
     const std::string_view name = value;
-    if (name == "window") return ScreenChoice{true, false, std::nullopt};
-    if (name == "terminal") return ScreenChoice{true, true, std::nullopt};
-    constexpr std::string_view prefix = "terminal:";
-    if (name.substr(0, prefix.size()) == prefix) {
-        if (const auto encoding = encoding_named(name.substr(prefix.size())))
-            return ScreenChoice{true, true, encoding};
+    for (const ScreenKind& kind : kScreens) {
+        if (name == kind.name) return ScreenChoice{&kind, {}, true};
+        const std::string_view prefix = kind.name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix ||
+            name[prefix.size()] != ':')
+            continue;
+        const std::string_view variant = name.substr(prefix.size() + 1);
+        for (const std::string_view known : kind.variants())
+            if (variant == known) return ScreenChoice{&kind, variant, true};
     }
     return std::nullopt;
 }
 
 } // namespace
 
+std::vector<std::string> screen_names() {
+    std::vector<std::string> names;
+    for (const ScreenKind& kind : kScreens) {
+        names.emplace_back(kind.name);
+        for (const std::string_view variant : kind.variants())
+            names.push_back(std::string(kind.name) + ':' + std::string(variant));
+    }
+    return names;
+}
+
+std::string screen_choice_error(std::string_view value) {
+    std::string line = "zize: ZIZE_SCREEN=" + std::string(value) + " names no screen; it is one of ";
+    const std::vector<std::string> names = screen_names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        line += (i > 0 ? ", " : "") + names[i];
+    return line + '\n';
+}
+
 void check_screen_choice() {
     if (screen_choice()) return;
-    std::fprintf(stderr,
-                 "zize: ZIZE_SCREEN=%s names no screen; it is one of window, terminal, terminal:kitty, "
-                 "terminal:sixel, terminal:truecolor, terminal:256, terminal:16\n",
-                 std::getenv("ZIZE_SCREEN"));
+    std::fputs(screen_choice_error(std::getenv("ZIZE_SCREEN")).c_str(), stderr);
     std::exit(2);
 }
 
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {
     if (memory_screen_chosen()) return std::make_unique<MemoryScreen>();
     const ScreenChoice choice = screen_choice().value_or(ScreenChoice{});
-    if (choice.terminal) return TerminalScreen::open(device, choice.encoding, reason);
-    std::unique_ptr<Screen> window = Window::open(device, reason);
-    if (!window && !choice.named)
-        reason += "; ZIZE_SCREEN=terminal shows the picture in this terminal instead";
-    return window;
+    std::unique_ptr<Screen> screen = choice.kind->open(device, choice.variant, reason);
+    // The default screen failing, the others are offered.
+    if (!screen && !choice.named)
+        for (const ScreenKind& other : kScreens)
+            if (&other != choice.kind)
+                reason += std::string("; ZIZE_SCREEN=") + other.name + ' ' + other.description + " instead";
+    return screen;
 }
 
 #endif

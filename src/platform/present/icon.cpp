@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/palette.h"
+#include "present/votes.h"
 
 namespace platform {
 
@@ -64,12 +65,8 @@ std::vector<std::uint32_t> draw_icon(const Page& page, int size) {
     if (lit.empty() || size <= 0) return {};
     const std::vector<std::uint32_t> votes = count_votes(page, lit, size);
     std::vector<std::uint32_t> icon(votes.size() / 16, kEgaPalette[0]);
-    for (std::size_t i = 0; i < icon.size(); ++i) {
-        std::size_t best = 0;
-        for (std::size_t colour = 1; colour < 16; ++colour)
-            if (votes[i * 16 + colour] > 0 && votes[i * 16 + colour] >= votes[i * 16 + best]) best = colour;
-        icon[i] = kEgaPalette[best];
-    }
+    for (std::size_t i = 0; i < icon.size(); ++i)
+        icon[i] = kEgaPalette[colour_by_votes(&votes[i * 16])];
     return icon;
 }
 

@@ -7,6 +7,7 @@
 #include <csetjmp>
 
 #include "graphics/palette.h"
+#include "present/scaling.h"
 
 namespace platform {
 
@@ -33,11 +34,9 @@ void quiet(png_structp, png_const_charp) {}
 
 namespace {
 
-// What the pHYs chunk says of the pixels' shape: nothing, the page's, or square.
-enum class Shape { unsaid, page, square };
-
 // Two pixels a byte, the left one in the high nibble.
-std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int height, int level, Shape shape) {
+std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int height, int level,
+                                 PixelShape shape) {
     const int row_bytes = (width + 1) / 2;
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height));
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
@@ -70,9 +69,8 @@ std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int heig
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (shape == Shape::page)
-        png_set_pHYs(png, info, kPixelsPerUnitX, kPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
-    if (shape == Shape::square) png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
+    if (shape.per_unit_x > 0)
+        png_set_pHYs(png, info, shape.per_unit_x, shape.per_unit_y, PNG_RESOLUTION_UNKNOWN);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -83,23 +81,21 @@ std::vector<std::uint8_t> encode(const std::uint8_t* pixels, int width, int heig
 
 std::vector<std::uint8_t> encode_png(const Page& page, int width, int height) {
     if (width == kPageWidth && height == kPageHeight)
-        return encode(page.pixels.data(), kPageWidth, kPageHeight, 0, Shape::page);
+        return encode(page.pixels.data(), kPageWidth, kPageHeight, 0, pixel_shape(width, height));
     if (width < kPageWidth || height < kPageHeight) return {};
     // Each output pixel shows the page pixel under its centre.
     std::vector<std::uint8_t> enlarged(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const auto py = static_cast<int>((2L * y + 1) * kPageHeight / (2L * height));
+        const int py = pixel_under_centre(y, height, kPageHeight);
         for (int x = 0; x < width; ++x)
             enlarged[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(x)] =
-                page.get(static_cast<int>((2L * x + 1) * kPageWidth / (2L * width)), py);
+                     static_cast<std::size_t>(x)] = page.get(pixel_under_centre(x, width, kPageWidth), py);
     }
-    const bool four_by_three = width * kScreenAspectY == height * kScreenAspectX;
-    return encode(enlarged.data(), width, height, 0, four_by_three ? Shape::square : Shape::unsaid);
+    return encode(enlarged.data(), width, height, 0, pixel_shape(width, height));
 }
 
 std::vector<std::uint8_t> encode_indexed_png(const std::uint8_t* pixels, int width, int height, int level) {
-    return encode(pixels, width, height, level, Shape::unsaid);
+    return encode(pixels, width, height, level, PixelShape{});
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/page.h"
+#include "graphics/palette.h"
 
 namespace platform {
 
@@ -15,6 +16,19 @@ namespace platform {
 // of them fit in a unit down than across: 640 / 4 : 350 / 3 = 48 : 35.
 inline constexpr std::uint32_t kPixelsPerUnitX = 48;
 inline constexpr std::uint32_t kPixelsPerUnitY = 35;
+
+// What a PNG file of width x height pixels showing the page says of its pixels' shape, as pixels
+// per unit across and down: the page's own at its size, square at 4:3, else nothing (0, 0).
+struct PixelShape {
+    std::uint32_t per_unit_x = 0;
+    std::uint32_t per_unit_y = 0;
+};
+inline PixelShape pixel_shape(int width, int height) {
+    if (width == kPageWidth && height == kPageHeight) return {kPixelsPerUnitX, kPixelsPerUnitY};
+    if (static_cast<long>(width) * kScreenAspectY == static_cast<long>(height) * kScreenAspectX)
+        return {1, 1};
+    return {};
+}
 
 // The size Shift+Print Screen saves, for sharing where viewers ignore the pixels' shape: the 4:3
 // screen in square pixels, each page pixel two wide and two or three tall.

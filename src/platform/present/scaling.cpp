@@ -21,7 +21,7 @@ double centre_margin(int target, int page, int factor) {
     double least = factor;
     const double texels_per_pixel = static_cast<double>(factor) * page / target;
     for (int p = 0; p < page; ++p) {
-        const long window = (2L * p + 1) * target / (2L * page);
+        const long window = pixel_under_centre(p, page, target);
         const double sample = (static_cast<double>(window) + 0.5) * texels_per_pixel;
         const double first = static_cast<double>(p) * factor + 0.5;
         const double last = static_cast<double>(p) * factor + factor - 0.5;
@@ -65,16 +65,19 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 } // namespace
 
-Placement letterbox(int width, int height) {
-    if (width <= 0 || height <= 0) return {};
+Placement letterbox(int width, int height, int unit_width, int unit_height) {
+    if (width <= 0 || height <= 0 || unit_width <= 0 || unit_height <= 0) return {};
     Placement p;
-    // Compare width / height with 4 / 3 in integers: the narrower side decides.
-    if (static_cast<long>(width) * kScreenAspectY <= static_cast<long>(height) * kScreenAspectX) {
+    // The picture's shape: width units * unit_width : height units * unit_height = 4 : 3. Compared
+    // in integers: the narrower side decides.
+    const long across = static_cast<long>(kScreenAspectY) * unit_width;
+    const long down = static_cast<long>(kScreenAspectX) * unit_height;
+    if (width * across <= height * down) {
         p.width = width;
-        p.height = static_cast<int>(static_cast<long>(width) * kScreenAspectY / kScreenAspectX);
+        p.height = static_cast<int>(width * across / down);
     } else {
         p.height = height;
-        p.width = static_cast<int>(static_cast<long>(height) * kScreenAspectX / kScreenAspectY);
+        p.width = static_cast<int>(height * down / across);
     }
     p.x = (width - p.width) / 2;
     p.y = (height - p.height) / 2;
@@ -107,13 +110,14 @@ std::vector<AxisSample> sample_axis(int length, int page, int factor, bool smoot
     const long last = texels - 1;
     for (int i = 0; i < length; ++i) {
         AxisSample& s = samples[static_cast<std::size_t>(i)];
+        if (!smooth) {
+            const long texel = std::min(last, static_cast<long>(pixel_under_centre(i, length, texels)));
+            s.first = s.second = static_cast<std::uint16_t>(texel / factor);
+            continue;
+        }
         // The centre of picture pixel i, in texels of the repeated page: (i + 0.5) * texels / length.
         const long centre = (2L * i + 1) * texels;
         const long twice_length = 2L * length;
-        if (!smooth) {
-            s.first = s.second = static_cast<std::uint16_t>(std::min(last, centre / twice_length) / factor);
-            continue;
-        }
         // Linear: between the texels whose centres lie either side of that point.
         const long from = std::max(0L, centre - length);
         long texel = std::min(last, from / twice_length);

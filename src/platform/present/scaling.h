@@ -11,14 +11,21 @@
 
 namespace platform {
 
-// The largest 4:3 rectangle centred in an output of width x height pixels.
+// The largest 4:3 rectangle centred in an output of width x height units, each unit unit_width x
+// unit_height in shape (square pixels when not said).
 struct Placement {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
 };
-Placement letterbox(int width, int height);
+Placement letterbox(int width, int height, int unit_width = 1, int unit_height = 1);
+
+// Which of `pixels` pixels along an axis lies under the centre of unit `unit` of `units` laid over
+// the same length.
+inline int pixel_under_centre(int unit, int units, long pixels) {
+    return static_cast<int>((2L * unit + 1) * pixels / (2L * units));
+}
 
 struct Size {
     int width = 0;

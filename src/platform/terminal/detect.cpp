@@ -27,24 +27,6 @@ bool is_attributes(std::string_view reply) {
 
 } // namespace
 
-std::optional<Encoding> encoding_named(std::string_view name) {
-    for (Encoding e :
-         {Encoding::kitty, Encoding::sixel, Encoding::truecolor, Encoding::colours256, Encoding::colours16})
-        if (name == encoding_name(e)) return e;
-    return std::nullopt;
-}
-
-const char* encoding_name(Encoding encoding) {
-    switch (encoding) {
-    case Encoding::kitty: return "kitty";
-    case Encoding::sixel: return "sixel";
-    case Encoding::truecolor: return "truecolor";
-    case Encoding::colours256: return "256";
-    case Encoding::colours16: return "16";
-    }
-    return "";
-}
-
 bool answers_complete(const std::vector<std::string>& replies) {
     for (const std::string& reply : replies)
         if (is_attributes(reply)) return true;
@@ -79,13 +61,13 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
 }
 
 Encoding choose_encoding(const TerminalAnswers& answers, const char* colorterm, int described_colours) {
-    if (!answers.attributes && !answers.kitty) return Encoding::colours16;
-    if (answers.kitty) return Encoding::kitty;
-    if (answers.sixel) return Encoding::sixel;
+    if (!answers.attributes && !answers.kitty) return {Protocol::half_blocks, ColourDepth::colours16};
+    if (answers.kitty) return {Protocol::kitty, ColourDepth::truecolor};
+    if (answers.sixel) return {Protocol::sixel, ColourDepth::truecolor};
     const std::string_view said = colorterm != nullptr ? colorterm : "";
-    if (said == "truecolor" || said == "24bit") return Encoding::truecolor;
-    if (described_colours >= 256) return Encoding::colours256;
-    return Encoding::colours16;
+    if (said == "truecolor" || said == "24bit") return {Protocol::half_blocks, ColourDepth::truecolor};
+    if (described_colours >= 256) return {Protocol::half_blocks, ColourDepth::colours256};
+    return {Protocol::half_blocks, ColourDepth::colours16};
 }
 
 } // namespace platform

@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// How the terminal is told the picture: the encodings, and which one a terminal takes, found from
-// its own answers to a few questions.
+// Which encoding a terminal takes, found from its own answers to a few questions.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "encoding.h"
+
 namespace platform {
-
-enum class Encoding { kitty, sixel, truecolor, colours256, colours16 };
-
-// The encoding named in ZIZE_SCREEN=terminal:NAME (kitty, sixel, truecolor, 256, 16).
-std::optional<Encoding> encoding_named(std::string_view name);
-const char* encoding_name(Encoding encoding);
 
 // The questions, in one write: kitty's graphics query, the window's size in pixels, a cell's size in
 // pixels, and last the primary device attributes, which every terminal answers, and answers after

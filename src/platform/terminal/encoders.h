@@ -1,15 +1,41 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The three ways a terminal is given the picture: a sixel image, a kitty graphics image (PNG), and
-// half-block characters with colours. Each takes the surface as colour indices (fit.h).
+// The ways a terminal is given the picture, one encoder for each protocol: a sixel image, a kitty
+// graphics image (PNG), and half-block characters with colours. Each takes the surface as colour
+// indices (fit.h), drawn for the fit it chose for the terminal's size.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "detect.h"
+#include "encoding.h"
+#include "fit.h"
 
 namespace platform {
+
+class Encoder {
+  public:
+    virtual ~Encoder() = default;
+    // The surface the picture is drawn on in a terminal of this size.
+    virtual Fit fit(const TerminalSize& size) const = 0;
+    // A frame of `surface`, drawn for `fit`, appended to `out`.
+    virtual void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) = 0;
+    // Nothing sent before can be counted on (the screen was cleared): the next frame is sent whole.
+    virtual void forget() {}
+    // What takes the picture off the screen when leaving, before the screen is cleared.
+    virtual std::string_view leave() const { return {}; }
+};
+
+// The encoder of `encoding`'s protocol in its colour depth; `erase_fills` when erasing the screen
+// fills it with the background colour (as the terminal says of itself).
+std::unique_ptr<Encoder> make_encoder(Encoding encoding, bool erase_fills);
+
+// Each protocol's encoder, for make_encoder's table.
+std::unique_ptr<Encoder> make_sixel(ColourDepth colours, bool erase_fills);
+std::unique_ptr<Encoder> make_kitty(ColourDepth colours, bool erase_fills);
+std::unique_ptr<Encoder> make_half_blocks(ColourDepth colours, bool erase_fills);
 
 // A sixel image of width x height pixels, the 16 colours in its first registers, drawn at the
 // cursor. Appended to `out`.
@@ -18,24 +44,25 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
 // A kitty graphics image, id 1, replacing the one shown before, drawn at the cursor without moving
 // it. Appended to `out`; false when the PNG encoder fails.
 bool encode_kitty(const std::vector<std::uint8_t>& surface, int width, int height, std::string& out);
-// Takes every kitty image off the screen.
-inline constexpr const char* kKittyDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 // Cells of "▀", the upper half-cell the foreground colour and the lower the background. Remembers
 // what it sent, so that each frame sends only the cells that changed.
-class HalfBlocks {
+class HalfBlocks final : public Encoder {
   public:
     // `erase_fills` when erasing the screen fills it with the background colour (as the terminal
     // says of itself): then a whole frame clears the screen to black and sends only what is not black.
-    HalfBlocks(Encoding colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
+    HalfBlocks(ColourDepth colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
+    // Half-cells: two a cell, one above the other.
+    Fit fit(const TerminalSize& size) const override { return fit_cells(size, 1, 2); }
+    void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
+        encode(surface, fit.width, fit.height / 2, out);
+    }
     // The surface is columns x 2 * rows half-cells. After forget() every cell is sent.
     void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out);
-    void forget() { shown_.clear(); }
+    void forget() override { shown_.clear(); }
 
   private:
-    void colour(bool foreground, std::uint8_t index, std::string& out) const;
-
-    Encoding colours_;
+    ColourDepth colours_;
     bool erase_fills_;
     std::vector<std::uint8_t> shown_; // top and bottom index of each cell, as sent
     int columns_ = 0;

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "present/votes.h"
+
 namespace platform {
 
 namespace {
@@ -12,7 +14,7 @@ std::vector<Span> spans(int units, int page) {
     for (int u = 0; u < units; ++u) {
         Span& s = out[static_cast<std::size_t>(u)];
         if (units >= page) {
-            s.first = static_cast<int>((2L * u + 1) * page / (2L * units));
+            s.first = pixel_under_centre(u, units, page);
             s.last = s.first + 1;
         } else {
             s.first = static_cast<int>(static_cast<long>(u) * page / units);
@@ -22,31 +24,37 @@ std::vector<Span> spans(int units, int page) {
     return out;
 }
 
-Placement letterbox_units(int width, int height, int unit_width, int unit_height) {
-    Placement p;
-    // The picture's shape: width units * unit_width : height units * unit_height = 4 : 3.
-    const long across = static_cast<long>(kScreenAspectY) * unit_width;
-    const long down = static_cast<long>(kScreenAspectX) * unit_height;
-    if (static_cast<long>(width) * across <= static_cast<long>(height) * down) {
-        p.width = width;
-        p.height = static_cast<int>(width * across / down);
-    } else {
-        p.height = height;
-        p.width = static_cast<int>(height * down / across);
-    }
-    p.x = (width - p.width) / 2;
-    p.y = (height - p.height) / 2;
-    return p;
+// Cells of this many pixels are assumed when the terminal tells none.
+constexpr int kAssumedCellWidth = 8;
+constexpr int kAssumedCellHeight = 16;
+
+bool cell_known(const TerminalSize& size) {
+    return size.cell_width > 0 && size.cell_height > 0;
 }
 
 } // namespace
+
+Fit fit_pixels(const TerminalSize& size, int rows) {
+    const bool known = cell_known(size);
+    const int cell_width = known ? size.cell_width : kAssumedCellWidth;
+    const int cell_height = known ? size.cell_height : kAssumedCellHeight;
+    return plan_fit(size.columns * cell_width, rows * cell_height, 1, 1);
+}
+
+Fit fit_cells(const TerminalSize& size, int across, int down) {
+    const bool known = cell_known(size);
+    const int cell_width = known ? size.cell_width : kAssumedCellWidth;
+    const int cell_height = known ? size.cell_height : kAssumedCellHeight;
+    // A part is cell_width / across wide and cell_height / down tall.
+    return plan_fit(size.columns * across, size.rows * down, cell_width * down, cell_height * across);
+}
 
 Fit plan_fit(int width, int height, int unit_width, int unit_height) {
     Fit fit;
     if (width <= 0 || height <= 0 || unit_width <= 0 || unit_height <= 0) return fit;
     fit.width = width;
     fit.height = height;
-    fit.picture = letterbox_units(width, height, unit_width, unit_height);
+    fit.picture = letterbox(width, height, unit_width, unit_height);
     fit.columns = spans(fit.picture.width, kPageWidth);
     fit.rows = spans(fit.picture.height, kPageHeight);
     return fit;
@@ -69,10 +77,7 @@ void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surfa
             for (int py = rows.first; py < rows.last; ++py)
                 for (int px = columns.first; px < columns.last; ++px)
                     ++drawn[page.get(px, py) & 15];
-            std::uint8_t most = 0;
-            for (std::uint8_t c = 1; c < 16; ++c)
-                if (drawn[c] > drawn[most] || (most == 0 && drawn[c] > 0)) most = c;
-            out[x] = most;
+            out[x] = colour_by_votes(drawn.data());
         }
     }
 }

@@ -31,6 +31,20 @@ struct Fit {
 // for its whole block of page pixels.
 Fit plan_fit(int width, int height, int unit_width, int unit_height);
 
+// The terminal's size as the picture is fitted to it.
+struct TerminalSize {
+    int columns = 80;
+    int rows = 24;
+    int cell_width = 0; // pixels, 0 when unknown
+    int cell_height = 0;
+};
+
+// A surface of the terminal's pixels in its first `rows` rows; cells of 8 x 16 pixels when the
+// terminal tells none.
+Fit fit_pixels(const TerminalSize& size, int rows);
+// A surface of parts of cells, `across` x `down` parts to a cell, each the cell's shape divided.
+Fit fit_cells(const TerminalSize& size, int across, int down);
+
 // The surface as colour indices, width x height: black around the picture; in it, each unit the
 // colour drawn most in its block other than black, black only when nothing is drawn there, so no
 // line vanishes however small the surface.

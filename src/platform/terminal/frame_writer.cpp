@@ -4,16 +4,9 @@
 #include <chrono>
 
 #include "console.h"
+#include "control_sequences.h"
 
 namespace platform {
-
-namespace {
-
-// Cells of this many pixels are assumed when the terminal tells none.
-constexpr int kAssumedCellWidth = 8;
-constexpr int kAssumedCellHeight = 16;
-
-} // namespace
 
 TerminalSize measure_terminal(const TerminalAnswers& answers) {
     TerminalSize size;
@@ -36,26 +29,8 @@ TerminalSize measure_terminal(const TerminalAnswers& answers) {
     return size;
 }
 
-Fit fit_for(Encoding encoding, const TerminalSize& size) {
-    const bool known = size.cell_width > 0 && size.cell_height > 0;
-    switch (encoding) {
-    case Encoding::sixel:
-    case Encoding::kitty: {
-        const int cell_width = known ? size.cell_width : kAssumedCellWidth;
-        const int cell_height = known ? size.cell_height : kAssumedCellHeight;
-        const int rows = encoding == Encoding::sixel ? std::max(1, size.rows - 1) : size.rows;
-        return plan_fit(size.columns * cell_width, rows * cell_height, 1, 1);
-    }
-    default:
-        // A half-cell is a cell's width wide and half its height tall; square when not told.
-        return plan_fit(size.columns, 2 * size.rows, known ? 2 * size.cell_width : 1,
-                        known ? size.cell_height : 1);
-    }
-}
-
-FrameWriter::FrameWriter(Encoding encoding, const TerminalAnswers& answers)
-    : encoding_(encoding), answers_(answers),
-      blocks_(encoding, terminal_description().erase_fills_background) {}
+FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers)
+    : answers_(answers), encoder_(std::move(encoder)) {}
 
 void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
     self->thread_ = std::thread([self] { self->run(); });
@@ -122,22 +97,12 @@ void FrameWriter::run() {
 void FrameWriter::compose(bool whole) {
     bytes_.clear();
     if (whole) {
-        fit_ = fit_for(encoding_, measure_terminal(answers_));
-        blocks_.forget();
-        bytes_ += "\x1b[0m\x1b[H\x1b[2J";
+        fit_ = encoder_->fit(measure_terminal(answers_));
+        encoder_->forget();
+        bytes_ += kClearScreen;
     }
     draw_fit(last_, fit_, surface_);
-    switch (encoding_) {
-    case Encoding::sixel:
-        bytes_ += "\x1b[H";
-        encode_sixel(surface_, fit_.width, fit_.height, bytes_);
-        break;
-    case Encoding::kitty:
-        bytes_ += "\x1b[H";
-        encode_kitty(surface_, fit_.width, fit_.height, bytes_);
-        break;
-    default: blocks_.encode(surface_, fit_.width, fit_.height / 2, bytes_); break;
-    }
+    encoder_->encode(surface_, fit_, bytes_);
 }
 
 } // namespace platform

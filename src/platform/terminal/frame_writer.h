@@ -19,24 +19,12 @@
 
 namespace platform {
 
-// The terminal's size as the writer fits the picture to it.
-struct TerminalSize {
-    int columns = 80;
-    int rows = 24;
-    int cell_width = 0; // pixels, 0 when unknown
-    int cell_height = 0;
-};
-// The size now, the cell's pixels from it or else from `answers`.
+// The terminal's size now, the cell's pixels from it or else from `answers`.
 TerminalSize measure_terminal(const TerminalAnswers& answers);
-
-// The surface the picture is drawn on for an encoding and a size: pixels for sixel and kitty
-// (sixel leaves the last row free, as an image reaching it would scroll the screen), half-cells for
-// the half-blocks.
-Fit fit_for(Encoding encoding, const TerminalSize& size);
 
 class FrameWriter {
   public:
-    FrameWriter(Encoding encoding, const TerminalAnswers& answers);
+    FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers);
 
     // Starts the thread; `self` keeps the writer alive while it runs.
     static void start(const std::shared_ptr<FrameWriter>& self);
@@ -49,13 +37,10 @@ class FrameWriter {
     // it ended.
     bool stop(int timeout_ms);
 
-    Encoding encoding() const { return encoding_; }
-
   private:
     void run();
     void compose(bool whole);
 
-    const Encoding encoding_;
     const TerminalAnswers answers_;
     Waiter waiter_;
     std::atomic<bool> whole_{true};
@@ -70,8 +55,8 @@ class FrameWriter {
 
     // The writer thread's own.
     Page last_;
+    std::unique_ptr<Encoder> encoder_;
     Fit fit_;
-    HalfBlocks blocks_;
     std::vector<std::uint8_t> surface_;
     std::string bytes_;
 };

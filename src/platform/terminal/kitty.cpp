@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // kitty's graphics protocol: the picture as a PNG file, in base64, in pieces of at most 4,096
 // characters, each piece an escape sequence of its own.
+#include "control_sequences.h"
 #include "encoders.h"
 #include "present/png_image.h"
 
@@ -26,6 +27,19 @@ void base64(const std::uint8_t* data, std::size_t size, std::string& out) {
 constexpr int kCompression = 1;
 constexpr std::size_t kPiece = 4096;
 
+// Takes every kitty image off the screen.
+constexpr std::string_view kDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
+
+class Kitty final : public Encoder {
+  public:
+    Fit fit(const TerminalSize& size) const override { return fit_pixels(size, size.rows); }
+    void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
+        out += kCursorHome;
+        encode_kitty(surface, fit.width, fit.height, out);
+    }
+    std::string_view leave() const override { return kDeleteImages; }
+};
+
 } // namespace
 
 bool encode_kitty(const std::vector<std::uint8_t>& surface, int width, int height, std::string& out) {
@@ -37,12 +51,17 @@ bool encode_kitty(const std::vector<std::uint8_t>& surface, int width, int heigh
     // it is (C=1), so that an image reaching the last row scrolls nothing.
     for (std::size_t at = 0; at < text.size(); at += kPiece) {
         const bool more = at + kPiece < text.size();
-        out += at == 0 ? "\x1b_Ga=T,f=100,i=1,q=2,C=1," : "\x1b_G";
+        out += kApc;
+        out += at == 0 ? "Ga=T,f=100,i=1,q=2,C=1," : "G";
         out += more ? "m=1;" : "m=0;";
         out.append(text, at, kPiece);
-        out += "\x1b\\";
+        out += kStringEnd;
     }
     return true;
+}
+
+std::unique_ptr<Encoder> make_kitty(ColourDepth, bool) {
+    return std::make_unique<Kitty>();
 }
 
 } // namespace platform

@@ -2,8 +2,10 @@
 // Sixel: bands of six pixel rows; in each band, for each colour in it, one character per column
 // whose six bits say which of the band's pixels have that colour, runs of a character shortened to
 // "!count".
+#include <algorithm>
 #include <array>
 
+#include "control_sequences.h"
 #include "encoders.h"
 #include "graphics/palette.h"
 
@@ -30,11 +32,22 @@ int percent(std::uint32_t argb, int shift) {
     return static_cast<int>(((argb >> shift) & 0xFF) * 100 + 127) / 255;
 }
 
+class Sixel final : public Encoder {
+  public:
+    // The last row is left free: an image reaching it would scroll the screen.
+    Fit fit(const TerminalSize& size) const override { return fit_pixels(size, std::max(1, size.rows - 1)); }
+    void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
+        out += kCursorHome;
+        encode_sixel(surface, fit.width, fit.height, out);
+    }
+};
+
 } // namespace
 
 void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int height, std::string& out) {
     // Square pixels (9), pixels not given a colour left as they are (1): every pixel is given one.
-    out += "\x1bP9;1q\"1;1;";
+    out += kDcs;
+    out += "9;1q\"1;1;";
     put_number(width, out);
     out += ';';
     put_number(height, out);
@@ -84,7 +97,11 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
             }
         }
     }
-    out += "\x1b\\";
+    out += kStringEnd;
+}
+
+std::unique_ptr<Encoder> make_sixel(ColourDepth, bool) {
+    return std::make_unique<Sixel>();
 }
 
 } // namespace platform

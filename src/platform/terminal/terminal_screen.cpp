@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console.h"
+#include "control_sequences.h"
 #include "frame_writer.h"
 #include "input/key_queue.h"
 #include "input/terminal_replies.h"
@@ -59,13 +60,15 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     const Encoding encoding =
         forced ? *forced : choose_encoding(answers, std::getenv("COLORTERM"), described.colours);
 
-    const std::string enter = described.alternate_screen + described.hide_cursor + "\x1b[0m\x1b[H\x1b[2J";
-    std::string leave = encoding == Encoding::kitty ? kKittyDeleteImages : "";
-    leave += "\x1b[0m\x1b[H\x1b[2J" + described.normal_screen + described.show_cursor;
+    std::unique_ptr<Encoder> encoder = make_encoder(encoding, described.erase_fills_background);
+
+    const std::string enter = described.alternate_screen + described.hide_cursor + std::string(kClearScreen);
+    std::string leave = std::string(encoder->leave()) + std::string(kClearScreen) + described.normal_screen +
+                        described.show_cursor;
     console_write(enter);
     console_graphics_mode(enter, leave, redraw_whole);
 
-    auto writer = std::make_shared<FrameWriter>(encoding, answers);
+    auto writer = std::make_shared<FrameWriter>(std::move(encoder), answers);
     FrameWriter::start(writer);
     active_writer.store(writer.get());
     console_on_resize(redraw_whole);

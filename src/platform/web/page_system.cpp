@@ -70,18 +70,11 @@ Creation create_new_file(const std::string& path, FileHandle& file, std::string&
 }
 
 bool write_picture_file(FileHandle file, const Page& page, int width, int height, std::string&) {
-    std::uint32_t per_unit_x = 0;
-    std::uint32_t per_unit_y = 0;
-    if (width == kPageWidth && height == kPageHeight) {
-        per_unit_x = kPixelsPerUnitX;
-        per_unit_y = kPixelsPerUnitY;
-    } else if (width * kScreenAspectY == height * kScreenAspectX) {
-        per_unit_x = per_unit_y = 1;
-    }
+    const PixelShape shape = pixel_shape(width, height);
     std::vector<std::uint8_t> rgba;
     page_to_rgba(page, rgba);
     page_download_picture(rgba.data(), saved_names[static_cast<std::size_t>(file)].c_str(), width, height,
-                          static_cast<int>(per_unit_x), static_cast<int>(per_unit_y));
+                          static_cast<int>(shape.per_unit_x), static_cast<int>(shape.per_unit_y));
     return true;
 }
 

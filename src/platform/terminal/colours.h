@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A character cell's colours in the depth the terminal takes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "encoding.h"
+
+namespace platform {
+
+// The select-graphic-rendition sequence that gives the foreground (or the background) the page's
+// colour `index`: exactly in true colour, the nearest of 256, or the standard colour of 16.
+void put_colour(ColourDepth depth, bool foreground, std::uint8_t index, std::string& out);
+
+} // namespace platform

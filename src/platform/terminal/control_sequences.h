@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The control sequences the terminal screen sends, each named once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr std::string_view kCsi = "\x1b[";           // control sequence introducer
+inline constexpr std::string_view kDcs = "\x1bP";           // device control string, as sixel
+inline constexpr std::string_view kApc = "\x1b_";           // application program command, as kitty's
+inline constexpr std::string_view kStringEnd = "\x1b\\";    // ends a DCS or APC string
+inline constexpr std::string_view kCursorHome = "\x1b[H";   // the cursor to the top left cell
+inline constexpr std::string_view kEraseScreen = "\x1b[2J"; // every cell blank, in the background colour
+inline constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J"; // attributes off, home, erase
+
+// What terminfo's smcup, civis, rmcup and cnorm are when the terminal's entry has none.
+inline constexpr const char* kAlternateScreenOn = "\x1b[?1049h";
+inline constexpr const char* kCursorHidden = "\x1b[?25l";
+inline constexpr const char* kAlternateScreenOff = "\x1b[?1049l";
+inline constexpr const char* kCursorShown = "\x1b[?25h";
+
+// The cursor to a cell, both counted from 0.
+inline void put_cursor(int row, int column, std::string& out) {
+    out += kCsi;
+    out += std::to_string(row + 1);
+    out += ';';
+    out += std::to_string(column + 1);
+    out += 'H';
+}
+
+} // namespace platform

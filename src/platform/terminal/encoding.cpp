@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "encoding.h"
+
+namespace platform {
+
+namespace {
+
+// The encodings ZIZE_SCREEN=terminal:NAME can name.
+struct NamedEncoding {
+    const char* name;
+    Encoding encoding;
+};
+constexpr NamedEncoding kNamedEncodings[] = {
+    {"kitty", {Protocol::kitty, ColourDepth::truecolor}},
+    {"sixel", {Protocol::sixel, ColourDepth::truecolor}},
+    {"truecolor", {Protocol::half_blocks, ColourDepth::truecolor}},
+    {"256", {Protocol::half_blocks, ColourDepth::colours256}},
+    {"16", {Protocol::half_blocks, ColourDepth::colours16}},
+};
+
+} // namespace
+
+std::optional<Encoding> encoding_named(std::string_view name) {
+    for (const NamedEncoding& e : kNamedEncodings)
+        if (name == e.name) return e.encoding;
+    return std::nullopt;
+}
+
+const char* encoding_name(Encoding encoding) {
+    // Images take no colour depth.
+    for (const NamedEncoding& e : kNamedEncodings)
+        if (e.encoding.protocol == encoding.protocol &&
+            (encoding.protocol != Protocol::half_blocks || e.encoding.colours == encoding.colours))
+            return e.name;
+    return "";
+}
+
+std::vector<std::string_view> encoding_names() {
+    std::vector<std::string_view> names;
+    for (const NamedEncoding& e : kNamedEncodings)
+        names.emplace_back(e.name);
+    return names;
+}
+
+} // namespace platform
