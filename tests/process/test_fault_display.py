@@ -34,8 +34,9 @@ class HugeWindow(xsession.XvfbTestCase):
         env = self.x.env()
         # SDL's software renderer (the sanitizer builds use it) asks for a frame of the window's new
         # size before the program can take the window back; at 32767 x 32766 that size overflows
-        # SDL's int and the allocation fails, which SDL survives. AddressSanitizer would abort there.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "allocator_may_return_null=1"]))
+        # SDL's int and the allocation fails, which SDL survives. The sanitizers would abort there.
+        for options in ("ASAN_OPTIONS", "TSAN_OPTIONS"):
+            env[options] = ":".join(filter(None, [env.get(options), "allocator_may_return_null=1"]))
         run = start(env)
         self.addCleanup(run.close)
         run.send(b"xy")

@@ -47,6 +47,14 @@ def clear_for(term):
     return re.sub(rb"\$<[0-9.*/]*>", b"", done.stdout) if done.returncode == 0 else ANSI_CLEAR
 
 
+@functools.cache
+def built_with_thread_sanitizer():
+    """Whether the binary under test is built with ThreadSanitizer, under which it runs many times
+    slower."""
+    with open(BIN, "rb") as f:
+        return b"libtsan" in f.read()
+
+
 # What clears the terminal the tests run in (the TERM they pass on to the program).
 CLEAR = clear_for(os.environ.get("TERM"))
 

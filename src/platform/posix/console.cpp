@@ -5,12 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,26 +29,40 @@ bool have_terminal = false;
 termios saved{};
 termios raw{};
 
-// A screen showing the picture in the terminal itself (see console_graphics_mode). Written from
-// signal handlers, so kept in fixed buffers and written by write_all, which calls write() alone.
-struct GraphicsBytes {
-    char bytes[256];
-    volatile std::sig_atomic_t length = 0;
-};
-GraphicsBytes enter_graphics;
-GraphicsBytes leave_graphics;
-void (*volatile graphics_resumed)() = nullptr;
-// Set when the program is continued after a stop.
-volatile std::sig_atomic_t continued = 0;
+// A screen showing the picture in the terminal itself (see console_graphics_mode). Read by signal
+// handlers, which may run on any thread while the program's thread sets them: each text set is kept
+// unchanged for the life of the process (a screen sets a few), and is published once complete.
+class HandlerText {
+  public:
+    void set(std::string_view text) {
+        if (text.empty()) {
+            current_.store(nullptr);
+            return;
+        }
+        kept_.emplace_back(text.substr(0, kLimit));
+        current_.store(&kept_.back());
+    }
+    // Safe in a signal handler: write_all calls write() alone.
+    void write_out() const {
+        if (const std::string* text = current_.load()) write_all(STDOUT_FILENO, text->data(), text->size());
+    }
 
-void write_graphics(const GraphicsBytes& what) {
-    write_all(STDOUT_FILENO, what.bytes, static_cast<std::size_t>(what.length));
-}
+  private:
+    static constexpr std::size_t kLimit = 256;
+    std::deque<std::string> kept_; // a deque never moves what it holds
+    std::atomic<const std::string*> current_{nullptr};
+};
+HandlerText enter_graphics;
+HandlerText leave_graphics;
+std::atomic<void (*)()> graphics_resumed{nullptr};
+// Set when the program is continued after a stop; the stop and the continuation may be handled on
+// different threads.
+std::atomic<bool> continued{false};
 
 // Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and
 // keys typed ahead stay to be read, by the program or by the shell after it.
 void restore_terminal() {
-    write_graphics(leave_graphics);
+    leave_graphics.write_out();
     if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
@@ -60,8 +74,8 @@ void apply_raw() {
 // the terminal where there is one.
 void resume() {
     apply_raw();
-    write_graphics(enter_graphics);
-    if (auto* resumed = graphics_resumed) resumed();
+    enter_graphics.write_out();
+    if (auto* resumed = graphics_resumed.load()) resumed();
 }
 
 bool ignored_by_parent(int sig) {
@@ -86,9 +100,13 @@ void unblock(int sig) {
 
 // Puts the terminal back, then lets the signal do what it would have done.
 void on_fatal_signal(int sig) {
+    // The signal ends the process once this handler returns (it is blocked until then), but the
+    // code it interrupted may first run on with the errno it left.
+    const int saved_errno = errno;
     restore_terminal();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+    errno = saved_errno;
 }
 
 // The stop is taken here, in the handler, so that the program knows when it runs again: after
@@ -98,26 +116,19 @@ void on_stop(int) {
     const int saved_errno = errno;
     restore_terminal();
     std::signal(SIGTSTP, SIG_DFL);
-    continued = 0;
+    continued.store(false);
     unblock(SIGTSTP);
     std::raise(SIGTSTP);
     set_handler(SIGTSTP, on_stop);
-    if (!continued) resume();
+    if (!continued.load()) resume();
     errno = saved_errno;
 }
 
 void on_continue(int) {
     const int saved_errno = errno;
-    continued = 1;
+    continued.store(true);
     resume();
     errno = saved_errno;
-}
-
-void set_graphics_bytes(GraphicsBytes& what, std::string_view bytes) {
-    what.length = 0;
-    const std::size_t length = std::min(bytes.size(), sizeof what.bytes);
-    std::memcpy(what.bytes, bytes.data(), length);
-    what.length = static_cast<std::sig_atomic_t>(length);
 }
 
 // Every signal whose default action ends the process, but SIGPIPE and SIGXFSZ: a closed output or
@@ -188,10 +199,10 @@ void console_break_key(bool enabled) {
 }
 
 void console_graphics_mode(std::string_view enter, std::string_view leave, void (*resumed)()) {
-    graphics_resumed = nullptr;
-    set_graphics_bytes(enter_graphics, enter);
-    set_graphics_bytes(leave_graphics, leave);
-    graphics_resumed = resumed;
+    graphics_resumed.store(nullptr);
+    enter_graphics.set(enter);
+    leave_graphics.set(leave);
+    graphics_resumed.store(resumed);
 }
 
 const char* console_clear_sequence() {
