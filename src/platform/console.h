@@ -32,6 +32,10 @@ void console_break_key(bool enabled);
 // The bytes that clear the terminal and home its cursor; empty when standard output is no terminal.
 const char* console_clear_sequence();
 
+// Writes "zize: " and `message` as a line on standard error, if it can take the line now: a message
+// never makes the program wait (on a pipe nobody reads, say); one it cannot take is dropped.
+void console_message(std::string_view message);
+
 // Starts, once, what reads the terminal's keys into `queue`.
 void start_terminal_reader(KeyQueue& queue);
 

@@ -2,6 +2,7 @@
 // The terminal the program was started in: its settings while the program runs, and their
 // restoration on every way out.
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "console.h"
+#include "posix/terminal_output.h"
 #include "posix/terminfo.h"
 #include "posix/write_all.h"
 
@@ -42,13 +45,14 @@ class HandlerText {
         kept_.emplace_back(text.substr(0, kLimit));
         current_.store(&kept_.back());
     }
-    // Safe in a signal handler: write_all calls write() alone.
-    void write_out() const {
-        if (const std::string* text = current_.load()) write_all(STDOUT_FILENO, text->data(), text->size());
+    // Safe in a signal handler.
+    std::string_view get() const {
+        const std::string* text = current_.load();
+        return text != nullptr ? std::string_view(*text) : std::string_view();
     }
+    static constexpr std::size_t kLimit = 256;
 
   private:
-    static constexpr std::size_t kLimit = 256;
     std::deque<std::string> kept_; // a deque never moves what it holds
     std::atomic<const std::string*> current_{nullptr};
 };
@@ -59,11 +63,59 @@ std::atomic<void (*)()> graphics_resumed{nullptr};
 // different threads.
 std::atomic<bool> continued{false};
 
+// The terminal opened a second time for the way back on a signal that ends the program, with
+// O_NONBLOCK of its own: the flags of standard output's open file are shared with every program
+// using it, and the way back must not wait on a terminal that reads nothing. -1 when there is none.
+int terminal_now = -1;
+// Set in the child that writes the rest of a way back (below).
+volatile std::sig_atomic_t way_back_child = 0;
+
+// The way back: the bytes that leave the picture's screen, after ST, which ends an image or a
+// control string that a write cut off may have left open, so that they are read as controls.
+// Returns their length in `bytes`; safe in a signal handler.
+std::size_t way_back(char (&bytes)[2 + HandlerText::kLimit]) {
+    std::size_t size = 0;
+    const std::string_view leave = leave_graphics.get();
+    if (leave.empty()) return 0;
+    if (console_write_under_way()) {
+        std::memcpy(bytes, "\x1b\\", 2);
+        size = 2;
+    }
+    std::memcpy(bytes + size, leave.data(), leave.size());
+    return size + leave.size();
+}
+
 // Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and
 // keys typed ahead stay to be read, by the program or by the shell after it.
 void restore_terminal() {
-    leave_graphics.write_out();
+    char bytes[2 + HandlerText::kLimit];
+    write_all(STDOUT_FILENO, bytes, way_back(bytes));
     if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// The same for a signal that ends the program, which ends it at once: the settings, which never
+// wait, then the bytes as far as the terminal takes them now. Where it takes no more (it reads
+// nothing, or the writer thread is in the middle of a frame), the rest is left to a child process
+// that writes it once the terminal reads again, after this one is gone; it ends with the terminal.
+void restore_terminal_at_once() {
+    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    char bytes[2 + HandlerText::kLimit];
+    const std::size_t size = way_back(bytes);
+    std::size_t done = 0;
+    while (terminal_now >= 0 && done < size) {
+        const ssize_t n = write(terminal_now, bytes + done, size - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            break;
+    }
+    if (done == size || fork() != 0) return;
+    way_back_child = 1;
+    // The hang-up the program's end may send its process group (it led the terminal's session)
+    // does not end this child; a terminal truly gone fails its write.
+    std::signal(SIGHUP, SIG_IGN);
+    write_all(STDOUT_FILENO, bytes + done, size - done);
+    _exit(0);
 }
 
 void apply_raw() {
@@ -74,7 +126,8 @@ void apply_raw() {
 // the terminal where there is one.
 void resume() {
     apply_raw();
-    enter_graphics.write_out();
+    const std::string_view enter = enter_graphics.get();
+    write_all(STDOUT_FILENO, enter.data(), enter.size());
     if (auto* resumed = graphics_resumed.load()) resumed();
 }
 
@@ -98,13 +151,13 @@ void unblock(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// Puts the terminal back, then lets the signal do what it would have done.
+// Puts the terminal back, then lets the signal do what it would have done, at once: no other
+// thread writes a frame after the way back.
 void on_fatal_signal(int sig) {
-    // The signal ends the process once this handler returns (it is blocked until then), but the
-    // code it interrupted may first run on with the errno it left.
     const int saved_errno = errno;
-    restore_terminal();
+    if (!way_back_child) restore_terminal_at_once();
     std::signal(sig, SIG_DFL);
+    unblock(sig);
     std::raise(sig);
     errno = saved_errno;
 }
@@ -170,8 +223,11 @@ void console_start() {
     std::signal(SIGPIPE, SIG_IGN);
     // Nor is a file-size limit: the file that would pass it is not written, with a message.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    have_terminal = true;
+    if (isatty(STDOUT_FILENO))
+        terminal_now = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // With keys from elsewhere (a pipe), the picture may still be in the terminal: its way back is
+    // written on every way out all the same.
+    have_terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     raw = saved;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
@@ -187,6 +243,15 @@ void console_start() {
 
 void console_restore_now() {
     restore_terminal();
+}
+
+void console_message(std::string_view message) {
+    // Where standard error is a pipe or a terminal, it takes a line without waiting when it says it
+    // has room (a line is shorter than what a pipe writes at once); a file always does.
+    const std::string line = "zize: " + std::string(message) + "\n";
+    pollfd room{STDERR_FILENO, POLLOUT, 0};
+    if (poll(&room, 1, 0) == 1 && (room.revents & POLLOUT) != 0)
+        write_all(STDERR_FILENO, line.data(), line.size());
 }
 
 void console_break_key(bool enabled) {
