@@ -12,8 +12,9 @@
 #include "graphics/page.h"
 #include "host.h"
 #include "picture.h"
-#include "terminal/encoders.h"
+#include "terminal/cells.h"
 #include "terminal/fit.h"
+#include "terminal_decoders.h"
 #include "view.h"
 
 namespace {
@@ -122,6 +123,61 @@ void BM_HalfBlocksChanged(benchmark::State& state) {
     state.SetLabel("home view to zoomed x4");
 }
 
+// How much of the page's drawing the cells show on a terminal that only has cells, as half-blocks
+// and as quadrants (true colour, a whole frame, cells of unknown pixels): the frame is read back as
+// a terminal shows it and each page pixel looked up at the part that covers it. `lit_iou` is the
+// share the lit page pixels and the lit pixels so read have in common of all that are lit in
+// either (1: exactly the page's drawing, no line thickened); `lit_exact` the share of lit page
+// pixels shown in their own colour.
+template <platform::Protocol protocol> void BM_CellsShare(benchmark::State& state) {
+    const int view = static_cast<int>(state.range(0));
+    // 80 x 24, 120 x 40 or 160 x 50 cells.
+    const int columns = static_cast<int>(state.range(1));
+    const platform::TerminalSize size{columns, columns == 80 ? 24 : columns == 120 ? 40 : 50, 0, 0};
+    const platform::Page page = page_of(view);
+    const auto encoder = platform::make_encoder({protocol, platform::ColourDepth::truecolor}, true);
+    const platform::Fit fit = encoder->fit(size);
+    std::vector<std::uint8_t> surface;
+    std::string bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        encoder->forget();
+        platform::draw_fit(page, fit, surface);
+        encoder->encode(surface, fit, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    terminal_test::CellScreen screen(size.columns, size.rows);
+    screen.read(bytes);
+    const bool quadrants = protocol == platform::Protocol::quadrants;
+    const terminal_test::Picture shown = quadrants ? screen.parts() : screen.halves();
+    // The part covering each page pixel along an axis.
+    const auto cover = [](const std::vector<platform::Span>& spans, int pixels) {
+        std::vector<int> unit(static_cast<std::size_t>(pixels), -1);
+        for (std::size_t u = 0; u < spans.size(); ++u)
+            for (int p = spans[u].first; p < spans[u].last; ++p)
+                if (unit[static_cast<std::size_t>(p)] < 0)
+                    unit[static_cast<std::size_t>(p)] = static_cast<int>(u);
+        return unit;
+    };
+    const std::vector<int> across = cover(fit.columns, platform::kPageWidth);
+    const std::vector<int> down = cover(fit.rows, platform::kPageHeight);
+    double both = 0, either = 0, exact = 0, lit = 0;
+    for (int y = 0; y < platform::kPageHeight; ++y)
+        for (int x = 0; x < platform::kPageWidth; ++x) {
+            const std::uint8_t drawn = page.get(x, y);
+            const std::uint8_t seen = shown.at(fit.picture.x + across[static_cast<std::size_t>(x)],
+                                               fit.picture.y + down[static_cast<std::size_t>(y)]);
+            both += drawn != 0 && seen != 0;
+            either += drawn != 0 || seen != 0;
+            exact += drawn != 0 && seen == drawn;
+            lit += drawn != 0;
+        }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["lit_iou"] = either > 0 ? both / either : 1;
+    state.counters["lit_exact"] = lit > 0 ? exact / lit : 1;
+    state.SetLabel(view_name(view));
+}
+
 BENCHMARK(BM_MemcpyPage);
 BENCHMARK(BM_Graphics<false>)
     ->Name("BM_Sixel")
@@ -147,5 +203,13 @@ BENCHMARK(BM_HalfBlocksWhole)
     ->Args({help_box, 640, 240, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HalfBlocksChanged)->Args({160, 50})->Args({640, 240})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellsShare<platform::Protocol::half_blocks>)
+    ->Name("BM_HalfBlocksShare")
+    ->ArgsProduct({{home, zoomed, help_box}, {80, 120, 160}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellsShare<platform::Protocol::quadrants>)
+    ->Name("BM_QuadrantsShare")
+    ->ArgsProduct({{home, zoomed, help_box}, {80, 120, 160}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -140,7 +140,8 @@ class Choosing(unittest.TestCase):
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stdout, b"")
                 self.assertRegex(done.stderr, rb"^zize: ZIZE_SCREEN=[^\n]* window, terminal, terminal:kitty, "
-                                              rb"terminal:sixel, terminal:truecolor, terminal:256, terminal:16\n$")
+                                              rb"terminal:sixel, terminal:truecolor, terminal:256, terminal:16, "
+                                              rb"terminal:quadrants\n$")
 
     def test_no_display_names_the_terminal_screen_only_when_none_was_chosen(self):
         for env, says in ((no_display_env(), True), (no_display_env(ZIZE_SCREEN="window"), False)):

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/encoders.h"
+#include "terminal/cells.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
@@ -44,11 +45,6 @@ Picture failed(std::string why) {
     return p;
 }
 
-std::string_view skip_home(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\x1b[H") bytes.remove_prefix(3);
-    return bytes;
-}
-
 // A decimal number at `at`, moving past it.
 int number(std::string_view s, std::size_t& at) {
     int n = 0;
@@ -57,10 +53,29 @@ int number(std::string_view s, std::size_t& at) {
     return n;
 }
 
+// The cursor move an image starts with, CSI H or CSI row;column H: the cell, from 0, and the
+// bytes after it.
+bool cursor_move(std::string_view& bytes, int& row, int& column) {
+    if (bytes.substr(0, 2) != "\x1b[") return false;
+    std::size_t at = 2;
+    row = std::max(1, number(bytes, at)) - 1;
+    column = 0;
+    if (at < bytes.size() && bytes[at] == ';') {
+        ++at;
+        column = std::max(1, number(bytes, at)) - 1;
+    }
+    if (at >= bytes.size() || bytes[at] != 'H') return false;
+    bytes.remove_prefix(at + 1);
+    return true;
+}
+
 } // namespace
 
 Picture decode_sixel(const std::string& text) {
-    std::string_view s = skip_home(text);
+    std::string_view s = text;
+    int row = 0;
+    int column = 0;
+    if (!cursor_move(s, row, column)) return failed("no cursor move before the image");
     if (s.substr(0, 2) != "\x1bP") return failed("no DCS");
     const std::size_t q = s.find('q');
     if (q == std::string_view::npos) return failed("no 'q'");
@@ -76,6 +91,8 @@ Picture decode_sixel(const std::string& text) {
         }
     }
     Picture p;
+    p.row = row;
+    p.column = column;
     p.width = raster[2];
     p.height = raster[3];
     p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), kUnset);
@@ -169,7 +186,10 @@ bool base64_decode(std::string_view text, std::vector<std::uint8_t>& out) {
 } // namespace
 
 Picture decode_kitty(const std::string& text) {
-    std::string_view s = skip_home(text);
+    std::string_view s = text;
+    int row = 0;
+    int column = 0;
+    if (!cursor_move(s, row, column)) return failed("no cursor move before the image");
     std::string payload;
     bool first = true;
     for (;;) {
@@ -201,6 +221,8 @@ Picture decode_kitty(const std::string& text) {
     std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return failed(image.message);
     Picture p;
+    p.row = row;
+    p.column = column;
     p.width = static_cast<int>(image.width);
     p.height = static_cast<int>(image.height);
     p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));

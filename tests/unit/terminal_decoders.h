@@ -17,6 +17,8 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+    int row = 0; // the cell an image was drawn at, from the cursor move before it
+    int column = 0;
     std::string error; // empty when the bytes were read whole
 
     std::uint8_t at(int x, int y) const {
@@ -25,11 +27,11 @@ struct Picture {
     }
 };
 
-// One sixel image, optionally after a cursor-home: its raster size, its registers' colours matched
+// One sixel image after a cursor move: its raster size, its registers' colours matched
 // to the 16 colours, and its ST.
 Picture decode_sixel(const std::string& bytes);
 
-// One kitty image sent as PNG in pieces (a=T, f=100, m=1 ... m=0), optionally after a cursor-home.
+// One kitty image sent as PNG in pieces (a=T, f=100, m=1 ... m=0) after a cursor move.
 Picture decode_kitty(const std::string& bytes);
 
 // A terminal of columns x rows character cells, each seen as 2 x 2 parts (so half-blocks and

@@ -3,6 +3,7 @@
 // compared with the page, at terminal sizes from one cell up to more than the page's pixels.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,14 +35,15 @@ Page busy_page(unsigned seed) {
     return page;
 }
 
-// The decoded picture is the surface: black around the picture, each unit of it its colour; where
-// the picture has at least the page's pixels, each unit the page pixel under its centre.
+// The decoded picture holds the surface from (x0, y0) on: black around the picture, each unit of
+// it its colour; where the picture has at least the page's pixels, each unit the page pixel under
+// its centre.
 testing::AssertionResult shows(const Picture& got, const Page& page, const Fit& fit,
-                               const std::vector<std::uint8_t>& surface) {
+                               const std::vector<std::uint8_t>& surface, int x0 = 0, int y0 = 0) {
     if (!got.error.empty()) return testing::AssertionFailure() << got.error;
-    if (got.width != fit.width || got.height != fit.height)
-        return testing::AssertionFailure()
-               << got.width << " x " << got.height << " instead of " << fit.width << " x " << fit.height;
+    if (got.width < x0 + fit.width || got.height < y0 + fit.height)
+        return testing::AssertionFailure() << got.width << " x " << got.height << " for " << fit.width
+                                           << " x " << fit.height << " at " << x0 << ", " << y0;
     const bool whole =
         fit.picture.width >= platform::kPageWidth && fit.picture.height >= platform::kPageHeight;
     int differ = 0;
@@ -58,9 +60,10 @@ testing::AssertionResult shows(const Picture& got, const Page& page, const Fit& 
                 want = page.get(
                     static_cast<int>((2L * px + 1) * platform::kPageWidth / (2L * fit.picture.width)),
                     static_cast<int>((2L * py + 1) * platform::kPageHeight / (2L * fit.picture.height)));
-            if (got.at(x, y) == want) continue;
+            if (got.at(x0 + x, y0 + y) == want) continue;
             if (differ++ == 0)
-                first << "(" << x << ", " << y << "): " << int(got.at(x, y)) << " instead of " << int(want);
+                first << "(" << x << ", " << y << "): " << int(got.at(x0 + x, y0 + y)) << " instead of "
+                      << int(want);
         }
     if (differ == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << differ << " units differ, the first at " << first.str();
@@ -81,13 +84,16 @@ const TerminalSize kSizes[] = {
     {120, 46, 6, 13}, // xterm as the tests run it
     {100, 41, 9, 18}, // more pixels than the page
     {640, 240, 0, 0}, // more half-cells than the page
+    // Larger than any surface may be: the bounded surface in the middle.
+    {1, 1, 65535, 65535},
+    {2000, 1000, 0, 0},
 };
 
 TEST(TerminalEncoders, SixelAndKittyImagesReadBackAsThePage) {
     const Page page = busy_page(1);
     for (const Protocol protocol : {Protocol::sixel, Protocol::kitty})
         for (const TerminalSize& size : kSizes) {
-            if (size.columns * size.rows > 100000) continue; // millions of pixels add nothing
+            if (size.columns * size.rows > 100000) continue; // as many cells add nothing here
             SCOPED_TRACE(testing::Message()
                          << (protocol == Protocol::sixel ? "sixel " : "kitty ") << size.columns << " x "
                          << size.rows << " cells of " << size.cell_width << " x " << size.cell_height);
@@ -98,28 +104,115 @@ TEST(TerminalEncoders, SixelAndKittyImagesReadBackAsThePage) {
             const Picture got = protocol == Protocol::sixel ? terminal_test::decode_sixel(bytes)
                                                             : terminal_test::decode_kitty(bytes);
             EXPECT_TRUE(shows(got, page, fit, surface));
+            EXPECT_EQ(got.row, fit.row);
+            EXPECT_EQ(got.column, fit.column);
+            EXPECT_EQ(got.width, fit.width);
+            EXPECT_EQ(got.height, fit.height);
         }
 }
 
-// Half-blocks on a screen of cells: a whole frame, then only what changed for the next page, in
-// each colour depth, where erasing fills with the background colour and where it does not.
-TEST(TerminalEncoders, HalfBlocksReadBackAsThePageFrameAfterFrame) {
-    const Page pages[] = {busy_page(1), busy_page(2), Page{}};
+// A cell encoder on a screen of cells: a whole frame, then only what changed for each next page,
+// in each colour depth, where erasing fills with the background colour and where it does not;
+// `check` says whether the screen shows what each frame was drawn from.
+template <typename Check>
+void read_back_frame_after_frame(Protocol protocol, const std::vector<Page>& pages, Check check) {
     for (const ColourDepth colours :
          {ColourDepth::truecolor, ColourDepth::colours256, ColourDepth::colours16})
         for (const bool erase_fills : {true, false})
             for (const TerminalSize& size : kSizes) {
                 SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(colours) << ", erase fills "
                                                 << erase_fills << ", " << size.columns << " x " << size.rows);
-                const auto encoder = platform::make_encoder({Protocol::half_blocks, colours}, erase_fills);
+                const auto encoder = platform::make_encoder({protocol, colours}, erase_fills);
                 const Fit fit = encoder->fit(size);
                 terminal_test::CellScreen screen(size.columns, size.rows);
                 std::vector<std::uint8_t> surface;
                 for (const Page& page : pages) {
                     ASSERT_TRUE(screen.read(frame(*encoder, page, fit, surface))) << screen.error;
-                    EXPECT_TRUE(shows(screen.halves(), page, fit, surface));
+                    EXPECT_TRUE(check(screen, page, fit, surface));
                 }
             }
+}
+
+TEST(TerminalEncoders, HalfBlocksReadBackAsThePageFrameAfterFrame) {
+    read_back_frame_after_frame(Protocol::half_blocks, {busy_page(1), busy_page(2), Page{}},
+                                [](const terminal_test::CellScreen& screen, const Page& page, const Fit& fit,
+                                   const std::vector<std::uint8_t>& surface) {
+                                    return shows(screen.halves(), page, fit, surface, fit.column,
+                                                 2 * fit.row);
+                                });
+}
+
+// A page of lines on black, as the program draws: one or two colours in most cells.
+Page lines_page() {
+    Page page;
+    for (int i = 0; i < 2000; ++i) {
+        const int x = (i * 37) % platform::kPageWidth;
+        const int y = (i * 13 + i / 50) % platform::kPageHeight;
+        page.set(x, y, static_cast<std::uint8_t>(1 + i % 15));
+        page.set((x + 1) % platform::kPageWidth, y, static_cast<std::uint8_t>(1 + i % 15));
+    }
+    for (int x = 0; x < platform::kPageWidth; ++x)
+        page.set(x, 101, 14);
+    return page;
+}
+
+// The quadrants shown against the surface they were drawn from: each cell in at most two colours,
+// each part its own colour or another of its cell's, a part drawn in any colour never black, and a
+// cell of one or two colours exactly as drawn.
+testing::AssertionResult shows_quadrants(const Picture& got, const Fit& fit,
+                                         const std::vector<std::uint8_t>& surface) {
+    if (!got.error.empty()) return testing::AssertionFailure() << got.error;
+    const int x0 = 2 * fit.column;
+    const int y0 = 2 * fit.row;
+    int exact = 0;
+    for (int cy = 0; cy < fit.height / 2; ++cy)
+        for (int cx = 0; cx < fit.width / 2; ++cx) {
+            std::set<int> drawn;
+            std::set<int> shown;
+            for (int k = 0; k < 4; ++k) {
+                const int x = 2 * cx + k % 2;
+                const int y = 2 * cy + k / 2;
+                drawn.insert(surface[static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.width) +
+                                     static_cast<std::size_t>(x)]);
+            }
+            for (int k = 0; k < 4; ++k) {
+                const int x = 2 * cx + k % 2;
+                const int y = 2 * cy + k / 2;
+                const int want = surface[static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.width) +
+                                         static_cast<std::size_t>(x)];
+                const int colour = got.at(x0 + x, y0 + y);
+                shown.insert(colour);
+                const bool fine = drawn.size() <= 2 ? colour == want
+                                                    : drawn.count(colour) > 0 && (want == 0 || colour != 0);
+                if (!fine)
+                    return testing::AssertionFailure() << "cell (" << cx << ", " << cy << ") part " << k
+                                                       << ": " << colour << " for " << want;
+            }
+            if (shown.size() > 2) return testing::AssertionFailure() << "three colours in a cell";
+            exact += drawn.size() <= 2;
+        }
+    return testing::AssertionSuccess() << exact << " cells exact";
+}
+
+TEST(TerminalEncoders, QuadrantsReadBackAsTheSurfaceFrameAfterFrame) {
+    read_back_frame_after_frame(Protocol::quadrants, {lines_page(), busy_page(2), lines_page(), Page{}},
+                                [](const terminal_test::CellScreen& screen, const Page&, const Fit& fit,
+                                   const std::vector<std::uint8_t>& surface) {
+                                    return shows_quadrants(screen.parts(), fit, surface);
+                                });
+    // Where the quadrants have the page's pixels or more and each cell holds one or two colours,
+    // the page itself.
+    const TerminalSize large{400, 200, 0, 0};
+    const auto encoder = platform::make_encoder({Protocol::quadrants, ColourDepth::truecolor}, true);
+    const Fit fit = encoder->fit(large);
+    Page two;
+    for (int y = 0; y < platform::kPageHeight; ++y)
+        for (int x = 0; x < platform::kPageWidth; ++x)
+            two.set(x, y, (x / 3 + y / 2) % 5 == 0 ? 12 : 0);
+    terminal_test::CellScreen screen(large.columns, large.rows);
+    std::vector<std::uint8_t> surface;
+    ASSERT_TRUE(screen.read(frame(*encoder, two, fit, surface))) << screen.error;
+    EXPECT_TRUE(shows(screen.parts(), two, fit, surface, 2 * fit.column, 2 * fit.row));
 }
 
 // The decoders catch what a terminal would: an image cut short, base64 broken.

@@ -30,4 +30,12 @@ inline void put_cursor(int row, int column, std::string& out) {
     out += 'H';
 }
 
+// The cursor to a cell, home by its shortest sequence.
+inline void put_cursor_at(int row, int column, std::string& out) {
+    if (row == 0 && column == 0)
+        out += kCursorHome;
+    else
+        put_cursor(row, column, out);
+}
+
 } // namespace platform

@@ -15,6 +15,7 @@ constexpr ProtocolEncoder kEncoders[] = {
     {Protocol::kitty, make_kitty},
     {Protocol::sixel, make_sixel},
     {Protocol::half_blocks, make_half_blocks},
+    {Protocol::quadrants, make_quadrants},
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The ways a terminal is given the picture, one encoder for each protocol: a sixel image, a kitty
-// graphics image (PNG), and half-block characters with colours. Each takes the surface as colour
-// indices (fit.h), drawn for the fit it chose for the terminal's size.
+// graphics image (PNG), and character cells with colours (cells.h), as half-blocks or quadrants. Each takes
+// the surface as colour indices (fit.h), drawn for the fit it chose for the terminal's size.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,7 @@ std::unique_ptr<Encoder> make_encoder(Encoding encoding, bool erase_fills);
 std::unique_ptr<Encoder> make_sixel(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_kitty(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_half_blocks(ColourDepth colours, bool erase_fills);
+std::unique_ptr<Encoder> make_quadrants(ColourDepth colours, bool erase_fills);
 
 // A sixel image of width x height pixels, the 16 colours in its first registers, drawn at the
 // cursor. Appended to `out`.
@@ -44,28 +45,5 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
 // A kitty graphics image, id 1, replacing the one shown before, drawn at the cursor without moving
 // it. Appended to `out`; false when the PNG encoder fails.
 bool encode_kitty(const std::vector<std::uint8_t>& surface, int width, int height, std::string& out);
-
-// Cells of "▀", the upper half-cell the foreground colour and the lower the background. Remembers
-// what it sent, so that each frame sends only the cells that changed.
-class HalfBlocks final : public Encoder {
-  public:
-    // `erase_fills` when erasing the screen fills it with the background colour (as the terminal
-    // says of itself): then a whole frame clears the screen to black and sends only what is not black.
-    HalfBlocks(ColourDepth colours, bool erase_fills) : colours_(colours), erase_fills_(erase_fills) {}
-    // Half-cells: two a cell, one above the other.
-    Fit fit(const TerminalSize& size) const override { return fit_cells(size, 1, 2); }
-    void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
-        encode(surface, fit.width, fit.height / 2, out);
-    }
-    // The surface is columns x 2 * rows half-cells. After forget() every cell is sent.
-    void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out);
-    void forget() override { shown_.clear(); }
-
-  private:
-    ColourDepth colours_;
-    bool erase_fills_;
-    std::vector<std::uint8_t> shown_; // top and bottom index of each cell, as sent
-    int columns_ = 0;
-};
 
 } // namespace platform

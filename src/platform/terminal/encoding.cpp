@@ -8,29 +8,30 @@ namespace {
 // The encodings ZIZE_SCREEN=terminal:NAME can name.
 struct NamedEncoding {
     const char* name;
-    Encoding encoding;
+    EncodingRequest encoding;
 };
-constexpr NamedEncoding kNamedEncodings[] = {
-    {"kitty", {Protocol::kitty, ColourDepth::truecolor}},
-    {"sixel", {Protocol::sixel, ColourDepth::truecolor}},
+// Images take the 16 colours exactly; their colour depth is left as it is.
+const NamedEncoding kNamedEncodings[] = {
+    {"kitty", {Protocol::kitty, std::nullopt}},
+    {"sixel", {Protocol::sixel, std::nullopt}},
     {"truecolor", {Protocol::half_blocks, ColourDepth::truecolor}},
     {"256", {Protocol::half_blocks, ColourDepth::colours256}},
     {"16", {Protocol::half_blocks, ColourDepth::colours16}},
+    {"quadrants", {Protocol::quadrants, std::nullopt}},
 };
 
 } // namespace
 
-std::optional<Encoding> encoding_named(std::string_view name) {
+std::optional<EncodingRequest> encoding_named(std::string_view name) {
     for (const NamedEncoding& e : kNamedEncodings)
         if (name == e.name) return e.encoding;
     return std::nullopt;
 }
 
 const char* encoding_name(Encoding encoding) {
-    // Images take no colour depth.
     for (const NamedEncoding& e : kNamedEncodings)
         if (e.encoding.protocol == encoding.protocol &&
-            (encoding.protocol != Protocol::half_blocks || e.encoding.colours == encoding.colours))
+            (!e.encoding.colours || e.encoding.colours == encoding.colours))
             return e.name;
     return "";
 }

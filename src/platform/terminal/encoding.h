@@ -9,8 +9,8 @@
 namespace platform {
 
 // How the picture reaches the terminal: as an image in its pixels (sixel, kitty), or as character
-// cells with colours (half-blocks).
-enum class Protocol { kitty, sixel, half_blocks };
+// cells with colours (half-blocks, two parts a cell; quadrants, four).
+enum class Protocol { kitty, sixel, half_blocks, quadrants };
 // The colours characters can be given; images take the 16 colours exactly, whatever this says.
 enum class ColourDepth { truecolor, colours256, colours16 };
 
@@ -20,8 +20,14 @@ struct Encoding {
     friend bool operator==(const Encoding&, const Encoding&) = default;
 };
 
-// The encoding named in ZIZE_SCREEN=terminal:NAME (kitty, sixel, truecolor, 256, 16).
-std::optional<Encoding> encoding_named(std::string_view name);
+// What ZIZE_SCREEN=terminal:NAME asks for (kitty, sixel, truecolor, 256, 16, quadrants): a
+// protocol, and the colours unless the terminal's answers are to say.
+struct EncodingRequest {
+    Protocol protocol = Protocol::half_blocks;
+    std::optional<ColourDepth> colours;
+    friend bool operator==(const EncodingRequest&, const EncodingRequest&) = default;
+};
+std::optional<EncodingRequest> encoding_named(std::string_view name);
 const char* encoding_name(Encoding encoding);
 // Every NAME, in the order they are listed.
 std::vector<std::string_view> encoding_names();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "fit.h"
 
+#include <algorithm>
 #include <array>
 
 #include "present/votes.h"
@@ -27,26 +28,50 @@ std::vector<Span> spans(int units, int page) {
 // Cells of this many pixels are assumed when the terminal tells none.
 constexpr int kAssumedCellWidth = 8;
 constexpr int kAssumedCellHeight = 16;
+// No cell is taken as larger than a terminal's size in pixels can say.
+constexpr int kLargestCell = 65535;
 
-bool cell_known(const TerminalSize& size) {
-    return size.cell_width > 0 && size.cell_height > 0;
+struct Cell {
+    int width;
+    int height;
+};
+
+Cell cell_of(const TerminalSize& size) {
+    if (size.cell_width <= 0 || size.cell_height <= 0) return {kAssumedCellWidth, kAssumedCellHeight};
+    return {std::min(size.cell_width, kLargestCell), std::min(size.cell_height, kLargestCell)};
 }
 
 } // namespace
 
 Fit fit_pixels(const TerminalSize& size, int rows) {
-    const bool known = cell_known(size);
-    const int cell_width = known ? size.cell_width : kAssumedCellWidth;
-    const int cell_height = known ? size.cell_height : kAssumedCellHeight;
-    return plan_fit(size.columns * cell_width, rows * cell_height, 1, 1);
+    const Cell cell = cell_of(size);
+    const long screen_width = static_cast<long>(std::max(0, size.columns)) * cell.width;
+    const long screen_height = static_cast<long>(std::max(0, rows)) * cell.height;
+    long width = std::min(screen_width, kMaxSurfaceSide);
+    long height = std::min(screen_height, kMaxSurfaceSide);
+    // Beyond the pixels' bound the screen's shorter side gives way: the picture is wider than tall.
+    if (width * height > kMaxSurfacePixels) {
+        if (screen_width >= screen_height)
+            height = kMaxSurfacePixels / width;
+        else
+            width = kMaxSurfacePixels / height;
+    }
+    Fit fit = plan_fit(static_cast<int>(width), static_cast<int>(height), 1, 1);
+    // A smaller surface than the screen goes in its middle, at a cell's corner.
+    fit.column = static_cast<int>((screen_width - width) / 2 / cell.width);
+    fit.row = static_cast<int>((screen_height - height) / 2 / cell.height);
+    return fit;
 }
 
 Fit fit_cells(const TerminalSize& size, int across, int down) {
-    const bool known = cell_known(size);
-    const int cell_width = known ? size.cell_width : kAssumedCellWidth;
-    const int cell_height = known ? size.cell_height : kAssumedCellHeight;
-    // A part is cell_width / across wide and cell_height / down tall.
-    return plan_fit(size.columns * across, size.rows * down, cell_width * down, cell_height * across);
+    const Cell cell = cell_of(size);
+    const int columns = std::clamp(size.columns, 0, kMaxSurfaceColumns);
+    const int rows = std::clamp(size.rows, 0, kMaxSurfaceRows);
+    // A part is cell.width / across wide and cell.height / down tall.
+    Fit fit = plan_fit(columns * across, rows * down, cell.width * down, cell.height * across);
+    fit.column = (std::max(0, size.columns) - columns) / 2;
+    fit.row = (std::max(0, size.rows) - rows) / 2;
+    return fit;
 }
 
 Fit plan_fit(int width, int height, int unit_width, int unit_height) {

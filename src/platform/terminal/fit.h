@@ -20,6 +20,8 @@ struct Span {
 struct Fit {
     int width = 0; // the whole surface, in units
     int height = 0;
+    int row = 0; // the terminal's cell at the surface's top left corner, from 0
+    int column = 0;
     Placement picture;         // the largest 4:3 rectangle, centred
     std::vector<Span> columns; // for each column of the picture
     std::vector<Span> rows;    // for each row of the picture
@@ -38,6 +40,14 @@ struct TerminalSize {
     int cell_width = 0; // pixels, 0 when unknown
     int cell_height = 0;
 };
+
+// What a surface may cost, whatever size the terminal says it has: pixels up to an 8K screen's
+// worth, no side longer than its width; cells up to 1024 x 512, which have more parts than the page
+// has pixels. A larger terminal shows the picture on a surface of that size in its middle.
+inline constexpr long kMaxSurfaceSide = 7680;
+inline constexpr long kMaxSurfacePixels = 7680L * 4320;
+inline constexpr int kMaxSurfaceColumns = 1024;
+inline constexpr int kMaxSurfaceRows = 512;
 
 // A surface of the terminal's pixels in its first `rows` rows; cells of 8 x 16 pixels when the
 // terminal tells none.

@@ -34,7 +34,7 @@ class Kitty final : public Encoder {
   public:
     Fit fit(const TerminalSize& size) const override { return fit_pixels(size, size.rows); }
     void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
-        out += kCursorHome;
+        put_cursor_at(fit.row, fit.column, out);
         encode_kitty(surface, fit.width, fit.height, out);
     }
     std::string_view leave() const override { return kDeleteImages; }

@@ -37,7 +37,7 @@ class Sixel final : public Encoder {
     // The last row is left free: an image reaching it would scroll the screen.
     Fit fit(const TerminalSize& size) const override { return fit_pixels(size, std::max(1, size.rows - 1)); }
     void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
-        out += kCursorHome;
+        put_cursor_at(fit.row, fit.column, out);
         encode_sixel(surface, fit.width, fit.height, out);
     }
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "cells.h"
 #include "console.h"
 #include "control_sequences.h"
 #include "frame_writer.h"
@@ -46,10 +47,30 @@ TerminalAnswers ask_terminal() {
     return read_answers(replies.wait_until(deadline, answers_complete));
 }
 
+// What was asked for, or what the terminal's answers choose; quadrants in place of half-blocks
+// where they show more of the page and the terminal draws them. Characters forced without colours
+// take those the terminal would get for them.
+Encoding encoding_for(const TerminalAnswers& answers, const TerminalDescription& described,
+                      const std::optional<EncodingRequest>& forced) {
+    const char* colorterm = std::getenv("COLORTERM");
+    if (!forced) {
+        Encoding chosen = choose_encoding(answers, colorterm, described.colours);
+        if (chosen.protocol == Protocol::half_blocks && draws_quadrants(answers, std::getenv("TERM")) &&
+            quadrants_show_more(measure_terminal(answers)))
+            chosen.protocol = Protocol::quadrants;
+        return chosen;
+    }
+    TerminalAnswers cells_only = answers;
+    cells_only.kitty = cells_only.sixel = false;
+    return {forced->protocol,
+            forced->colours.value_or(choose_encoding(cells_only, colorterm, described.colours).colours)};
+}
+
 } // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& device,
-                                                     std::optional<Encoding> forced, std::string& reason) {
+                                                     std::optional<EncodingRequest> forced,
+                                                     std::string& reason) {
     if (!console_output_is_terminal()) {
         reason = "standard output is no terminal to show the picture in";
         return nullptr;
@@ -57,8 +78,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     console_start();
     const TerminalAnswers answers = ask_terminal();
     const TerminalDescription& described = terminal_description();
-    const Encoding encoding =
-        forced ? *forced : choose_encoding(answers, std::getenv("COLORTERM"), described.colours);
+    const Encoding encoding = encoding_for(answers, described, forced);
 
     std::unique_ptr<Encoder> encoder = make_encoder(encoding, described.erase_fills_background);
 

@@ -21,8 +21,8 @@ class TerminalScreen final : public Screen {
   public:
     // Asks the terminal what it can show (unless `forced` says), takes its alternate screen, or
     // returns nullptr with the reason when standard output is no terminal.
-    static std::unique_ptr<TerminalScreen> open(const GraphicsDevice& device, std::optional<Encoding> forced,
-                                                std::string& reason);
+    static std::unique_ptr<TerminalScreen> open(const GraphicsDevice& device,
+                                                std::optional<EncodingRequest> forced, std::string& reason);
     // Gives the terminal back its normal screen and cursor.
     ~TerminalScreen() override;
     TerminalScreen(const TerminalScreen&) = delete;
