@@ -8,9 +8,8 @@
 
 namespace platform {
 
-TerminalSize measure_terminal(const TerminalAnswers& answers) {
+TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answers) {
     TerminalSize size;
-    const ConsoleSize now = console_size();
     const bool has_cells = now.columns > 0 && now.rows > 0;
     if (has_cells) {
         size.columns = now.columns;
@@ -27,6 +26,10 @@ TerminalSize measure_terminal(const TerminalAnswers& answers) {
         size.cell_height = answers.window_height / size.rows;
     }
     return size;
+}
+
+TerminalSize measure_terminal(const TerminalAnswers& answers) {
+    return terminal_size(console_size(), answers);
 }
 
 FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers)

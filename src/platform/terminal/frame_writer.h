@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "console.h"
 #include "detect.h"
 #include "encoders.h"
 #include "fit.h"
@@ -19,7 +20,10 @@
 
 namespace platform {
 
-// The terminal's size now, the cell's pixels from it or else from `answers`.
+// The terminal's size as the console gives it (`now`), the cell's pixels from it or else from
+// `answers`.
+TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answers);
+// The same for the terminal's size now.
 TerminalSize measure_terminal(const TerminalAnswers& answers);
 
 class FrameWriter {
