@@ -24,6 +24,13 @@ def version():
         return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M).group(1)
 
 
+def built_for_release():
+    """Whether the build is a release build, hardened as the distribution hardens its packages (the
+    sanitizer builds are not)."""
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        return re.search(r"^CMAKE_BUILD_TYPE:\w+=Release$", f.read(), re.M) is not None
+
+
 def run(*command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, timeout=300, **kwargs)
 
@@ -107,12 +114,16 @@ class Package(unittest.TestCase):
             self.assertIn(library, depends)
 
     def test_lintian_finds_nothing(self):
-        # Informational tags shown too: among them, those of a binary built without the hardening.
-        done = run("lintian", "--pedantic", "--display-info", "--fail-on", "error,warning,info,pedantic", self.deb)
+        # Of a release build, the informational tags too: among them, those of a binary built
+        # without the hardening.
+        shown = ["--display-info"] if built_for_release() else []
+        done = run("lintian", "--pedantic", *shown, "--fail-on", "error,warning,info,pedantic", self.deb)
         tags = [line for line in done.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
         self.assertEqual((done.returncode, tags), (0, []), done.stderr)
 
     def test_the_binary_has_the_distribution_hardening(self):
+        if not built_for_release():
+            self.skipTest("not a release build")
         extracted = os.path.join(self.out, "extracted")
         run("dpkg-deb", "-x", self.deb, extracted)
         binary = os.path.join(extracted, "usr", "bin", "zize")

@@ -220,11 +220,13 @@ class PtyRun:
         self.master = None
 
     def open_window(self, x, seconds=15):
-        """Passes the title screen with two key codes; the id of the window that opens on `x`."""
+        """Passes the title screen with two key codes; the id of the window that this program opens on
+        `x`: another program's, which a server whose display number was another's may hold, is never
+        taken for it."""
         if not self.read_until(TITLE.split(b"\n")[-1]):
             raise AssertionError(f"no title screen: {self.output!r}")
         self.send(b"ab")
-        window = x.find_window("Zize", seconds=seconds)
+        window = x.window_of(self.proc.pid, seconds=seconds)
         if window is None:
             raise AssertionError(f"no window titled Zize: {self.output!r}")
         return window
