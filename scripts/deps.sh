@@ -16,8 +16,9 @@ if [ "${1:-build}" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-dev
                xvfb xauth xdotool x11-utils x11-apps imagemagick tmux procps libx11-6 evilwm groff-base mount
                clang-format shellcheck flake8)
-    # The picture in the terminal: the terminals it is tested in, a sixel decoder, and script(1).
-    packages+=(xterm kitty libsixel-bin bsdutils)
+    # The picture in the terminal: the terminals and multiplexers it is tested in (GNU screen, with
+    # tmux above), a sixel decoder, and script(1).
+    packages+=(xterm kitty screen libsixel-bin bsdutils)
     # bench/measure_process.py builds bench/key_to_pixels.c, which reads the window with XShm and types with XTest.
     packages+=(libxext-dev libxtst-dev)
 fi

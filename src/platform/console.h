@@ -69,7 +69,8 @@ void console_on_resize(void (*resized)());
 // `leave` gives the terminal back its normal screen and cursor, and is written to standard output
 // on every way out the settings are restored on (exit, an abnormal end, suspension); `enter`
 // takes the picture's screen again on resuming, and then `resumed` is called, as `resized` is
-// (above). Empty strings and nullptr end it. Each string is cut at 256 bytes.
+// (above); it is called too when Ctrl+L is typed, for the picture to be drawn whole again. Empty strings and
+// nullptr end it. Each string is cut at 256 bytes.
 void console_graphics_mode(std::string_view enter, std::string_view leave, void (*resumed)());
 
 // What the terminal's own description says of it; where it names no sequence, xterm's.
@@ -80,6 +81,7 @@ struct TerminalDescription {
     std::string show_cursor;
     bool erase_fills_background = false; // erasing fills with the background colour
     int colours = 0;                     // how many it has, 0 when it says nothing
+    bool moves_cursor = true;            // it can put the cursor anywhere (false for TERM=dumb)
 };
 const TerminalDescription& terminal_description();
 

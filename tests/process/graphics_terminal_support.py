@@ -20,9 +20,10 @@ BACKGROUND_HEX = "#123456"
 class GraphicalTerminal:
     """A terminal started by `command` (its argument list, ending where the program to run is put) on the
     X server `x`, running zize with ZIZE_SCREEN=`screen` under `script`. When zize ends, its status and
-    the terminal's settings before and after are written to files."""
+    the terminal's settings before and after are written to files, and `after` (shell commands, {dir} the
+    terminal's own directory for files) runs."""
 
-    def __init__(self, x, command, screen="terminal", env=None):
+    def __init__(self, x, command, screen="terminal", env=None, after=""):
         self.x = x
         self.dir = tempfile.mkdtemp(prefix="zize-gt-")
         self.script = self.path("run.sh")
@@ -32,6 +33,7 @@ class GraphicalTerminal:
                     f"ZIZE_SCREEN={screen} script -qfc '{BIN}' {self.path('log')}\n"
                     f"echo $? > {self.path('status')}\n"
                     f"stty -g > {self.path('after')}\n"
+                    f"{after.format(dir=self.dir)}\n"
                     "exec sleep 600\n")
         os.chmod(self.script, 0o755)
         full_env = x.env(env)

@@ -111,9 +111,10 @@ def cells_from_capture(text, columns, rows):
     return grid
 
 
-def play_half_blocks(data, columns, rows):
-    """zize's half-block bytes played onto a grid of cells (cursor moves, clears, colours, "▀")."""
-    grid = [[None] * columns for _ in range(2 * rows)]
+def play_cells(data, columns, rows, across, parts):
+    """zize's cell bytes played onto a grid of `across` x 2 parts a cell (cursor moves, clears,
+    colours, characters): `parts(char, colours)` gives a character's parts, row by row."""
+    grid = [[None] * (across * columns) for _ in range(2 * rows)]
     colours = Colours()
     text = data.decode("utf-8", errors="replace")
     row = col = 0
@@ -131,14 +132,20 @@ def play_half_blocks(data, columns, rows):
                 fields = [int(f) if f else 1 for f in params.split(";")] if params else [1, 1]
                 row, col = fields[0] - 1, (fields[1] - 1 if len(fields) > 1 else 0)
             elif final == "J" and params == "2":
-                grid = [[colours.bg] * columns for _ in range(2 * rows)]
+                grid = [[colours.bg] * (across * columns) for _ in range(2 * rows)]
             pos = m.end()
             continue
         if 0 <= row < rows and 0 <= col < columns:
-            grid[2 * row][col], grid[2 * row + 1][col] = halves(text[pos], colours)
+            for k, colour in enumerate(parts(text[pos], colours)):
+                grid[2 * row + k // across][across * col + k % across] = colour
         col += 1
         pos += 1
     return grid
+
+
+def play_half_blocks(data, columns, rows):
+    """zize's half-block bytes played onto a grid of cells (cursor moves, clears, colours, "▀")."""
+    return play_cells(data, columns, rows, 1, halves)
 
 
 def page_at_centres(grid, box):

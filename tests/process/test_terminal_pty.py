@@ -101,6 +101,126 @@ class SlowLink(unittest.TestCase):
             self.assertEqual(run.wait(), 0)
 
 
+# What xterm as a VT340 answered to zize's questions (recorded): secondary attributes, the colour read
+# back, a palette entry, and last the primary attributes, with sixel (4).
+VT340_ANSWERS = (b"\x1b[>19;379;0c\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b]4;6;rgb:0000/cdcd/cdcd\x1b\\"
+                 b"\x1b[?63;1;2;4;6;9;15;16;22;28c")
+
+
+def left_for_the_next_program(run):
+    """What of the terminal's answers reached the terminal after zize had given it back: with its echo on
+    again, the terminal shows every byte it takes in then (ESC as ^[)."""
+    after = run.output[run.output.rfind(LEAVE):]
+    return [piece for piece in (b"^[", b"63;1;2", b"379;0c", b"cdcd") if piece in after]
+
+
+class LateAnswers(unittest.TestCase):
+    """A terminal at the end of a slow link: its answers come long after the questions. zize runs from a
+    shell that holds the terminal after it, as the next program would."""
+
+    def start(self, **size):
+        return PtyRun(env=ts.terminal_env("terminal", TERM="xterm"), controlling=True, program="sh",
+                      args=("-c", f'"{BIN}"; echo status=$?; exec sleep 60'), **size)
+
+    def ended(self, run):
+        self.assertTrue(run.read_until(b"status=0", 10), run.output[-200:])
+        time.sleep(0.3)  # anything still coming from the terminal has come
+
+    def ask(self, run):
+        self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+        run.send(b"xy")
+        self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
+        return time.monotonic()
+
+    def test_answers_half_a_second_late_still_choose_sixel_and_leave_nothing(self):
+        with self.start(size=(ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS)) as run:
+            asked = self.ask(run)
+            time.sleep(0.5)
+            run.send(VT340_ANSWERS)
+            self.assertTrue(run.read_until(SIXEL_START, 5), run.output[-300:])
+            self.assertGreater(time.monotonic() - asked, 0.5)
+            self.assertNotIn(b"\xe2\x96\x80", run.output, "half-blocks before the answers came")
+            run.send(b"\x1b")
+            self.ended(run)
+            self.assertEqual(left_for_the_next_program(run), [])
+            self.assertNotIn(b"zize: the picture", run.output, "sixel is no fallback to explain")
+
+    def test_answers_after_the_wait_are_read_before_leaving_not_by_the_shell(self):
+        with self.start(size=(ROWS, COLUMNS)) as run:
+            asked = self.ask(run)
+            self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks after the wait")
+            run.send(b"\x1b")
+            time.sleep(max(0.0, asked + 1.8 - time.monotonic()))
+            run.send(VT340_ANSWERS)  # while zize leaves
+            self.ended(run)
+            self.assertEqual(left_for_the_next_program(run), [], "answers left for the shell")
+            # Half-blocks in 16 colours where sixel was to be had: the reason, once, after the picture.
+            after = run.output[run.output.rfind(LEAVE):]
+            self.assertRegex(after, rb"zize: the picture in the terminal was half-blocks in 16 colours: the "
+                                    rb"terminal answered nothing in time; [^\n]*TERM=xterm has 8 colours[^\n]*\n")
+
+
+# What plain xterm answered, less its colour read back: a terminal of 16 colours whose palette can be set.
+PALETTE_ANSWERS = b"\x1b[>41;379;0c\x1b]4;6;rgb:0000/cdcd/cdcd\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+SET_PALETTE = b"\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;6;rgb:00/aa/aa;1;rgb:aa/00/00;"
+RESET_PALETTE = b"\x1b]104\x1b\\"
+
+
+class SixteenColours(unittest.TestCase):
+    # Large enough for half-blocks to show every page pixel: no quadrants instead.
+    ROWS, COLUMNS = 240, 640
+
+    def test_the_palette_is_the_egas_for_the_run_and_what_the_terminal_sends_unasked_is_no_key(self):
+        rows, columns = self.ROWS, self.COLUMNS
+        with PtyRun(env=ts.terminal_env("terminal", TERM="xterm"), controlling=True, size=(rows, columns)) as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"xy")
+            self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
+            run.send(PALETTE_ANSWERS)
+            self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks")
+            frames = run.output[run.output.find(QUESTIONS_END):]
+            self.assertIn(SET_PALETTE, frames)
+            self.assertLess(frames.find(SET_PALETTE), frames.find(b"\xe2\x96\x80"), "palette set after drawing")
+            renditions = ts.SGR.findall(frames.decode("utf-8", "replace"))
+            self.assertNotIn("38", {f for r in renditions for f in r.split(";")}, "colours beyond the 16")
+            # An OSC 11 answer, an XTVERSION answer and a lone string terminator, unasked: no ESC among them.
+            run.send(b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b\\")
+            time.sleep(0.3)
+            run.send(b"+")
+            self.assertIsNone(run.wait(1.0), "zize ended")
+            grid = ts.play_half_blocks(run.output[run.output.find(QUESTIONS_END):], columns, rows)
+            want = xsession.replay([43])
+            self.assertEqual(ts.reduction_faults(grid, xsession.letterbox(columns, 2 * rows), want)[:5], [])
+            run.send(b"\x1b")
+            self.assertEqual(run.wait(), 0)
+            after = run.output[run.output.rfind(ENTER):]
+            self.assertIn(RESET_PALETTE, after[:after.find(LEAVE)], "the terminal's palette not given back")
+
+
+class CellSize(unittest.TestCase):
+    def test_zize_cell_gives_a_terminal_that_reports_no_pixels_its_cells_shape(self):
+        for cell, size in (("10x20", b"1000;580"), ("65x20", b"800;464"), ("wide", b"800;464")):
+            env = ts.terminal_env("terminal:sixel", TERM="xterm", ZIZE_CELL=cell)
+            with self.subTest(ZIZE_CELL=cell), PtyRun(env=env, controlling=True, size=(ROWS, COLUMNS)) as run:
+                self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+                run.send(b"xy")
+                # The image's size in its raster attributes: 100 columns, the 29 rows above the last.
+                self.assertTrue(run.read_until(SIXEL_START + b'"1;1;' + size, 5), run.output[-200:])
+                run.send(b"\x1b")
+                self.assertEqual(run.wait(), 0)
+
+
+class NothingToShow(unittest.TestCase):
+    def test_a_dumb_terminal_gets_the_failure_and_one_line_not_escape_sequences(self):
+        with PtyRun(env=ts.terminal_env("terminal", TERM="dumb"), controlling=True) as run:
+            self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+            run.send(b"xy")
+            self.assertEqual(run.wait(), 255)
+            self.assertNotIn(b"\x1b", run.output)
+            self.assertIn(b"zize: no graphics window: the terminal (TERM=dumb) cannot show a picture\r\n", run.output)
+            self.assertIn(on_terminal(FAILURE), run.output)
+
+
 class EveryWayOut(unittest.TestCase):
     def in_graphics(self, run):
         self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
@@ -122,6 +242,7 @@ class EveryWayOut(unittest.TestCase):
                     run.proc.send_signal(sig)
                 self.assertEqual(run.wait(), status)
                 self.assertTrue(given_back(run.output), run.output[-80:])
+                self.assertNotIn(b"zize: the picture", run.output, "a reason said for an encoding chosen by the user")
                 self.assertTrue(run.settings_restored())
 
     def test_the_terminal_going_away_ends_it(self):

@@ -21,36 +21,10 @@ QUARTERS = {" ": 0, "\u2598": 1, "\u259d": 2, "\u2580": 3, "\u2596": 4, "\u258c"
 QUADRANTS_ONLY = set(QUARTERS) - {" ", "\u2580", "\u2588"}
 
 
-def play_quadrants(data, columns, rows):
-    """Block characters played onto a grid of 2 x 2 parts a cell (None where nothing was drawn)."""
-    grid = [[None] * (2 * columns) for _ in range(2 * rows)]
-    colours = ts.Colours()
-    text = data.decode("utf-8", errors="replace")
-    row = col = pos = 0
-    while pos < len(text):
-        if text[pos] == "\x1b":
-            m = ts.CONTROL.match(text, pos)
-            if m:
-                params, final = m.groups()
-                if final == "m":
-                    colours.apply(params)
-                elif final == "H":
-                    fields = [int(f) if f else 1 for f in params.split(";")] if params else [1, 1]
-                    row, col = fields[0] - 1, (fields[1] - 1 if len(fields) > 1 else 0)
-                elif final == "J" and params == "2":
-                    grid = [[colours.bg] * (2 * columns) for _ in range(2 * rows)]
-                pos = m.end()
-            else:
-                pos += 1
-            continue
-        mask = QUARTERS.get(text[pos], -1)
-        if 0 <= row < rows and 0 <= col < columns:
-            for k in range(4):
-                grid[2 * row + k // 2][2 * col + k % 2] = (
-                    255 if mask < 0 else colours.fg if mask >> k & 1 else colours.bg)
-        col = min(col + 1, columns - 1)
-        pos += 1
-    return grid
+def quarters(char, colours):
+    """The colours of a block character's four quarters, row by row (255 for any other character)."""
+    mask = QUARTERS.get(char, -1)
+    return [255 if mask < 0 else colours.fg if mask >> k & 1 else colours.bg for k in range(4)]
 
 
 def line_faults(grid, box, page):
@@ -116,7 +90,7 @@ class CellsOnly(unittest.TestCase):
                 if colour:
                     self.assertIn(colour.encode(), frame)
                 if quadrants:
-                    grid = play_quadrants(frame, size[1], size[0])
+                    grid = ts.play_cells(frame, size[1], size[0], 2, quarters)
                     box = xsession.letterbox(2 * size[1], 2 * size[0], 1, 2)
                     self.assertEqual(line_faults(grid, box, want)[:5], [])
 

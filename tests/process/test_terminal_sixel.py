@@ -10,8 +10,9 @@ import unittest
 import graphics_terminal_support as gts
 import xsession
 
+ROWS = 46
 XTERM = ["xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bg", gts.BACKGROUND_HEX,
-         "-fg", "white", "-bw", "0", "-geometry", "120x46", "-e"]
+         "-fg", "white", "-bw", "0", "-geometry", f"120x{ROWS}", "-e"]
 SIXEL = re.compile(rb"\x1bP9;1q.*?\x1b\\", re.S)
 
 
@@ -34,7 +35,13 @@ class SixelInXterm(xsession.XvfbTestCase):
         png = subprocess.run(["sixel2png"], input=images[-1], capture_output=True, check=True).stdout
         rows = gts.rgb_rows_of_png(png)
         grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in rows]
+        # The image leaves out the last row, which is painted black: with it the picture is centred on
+        # the whole terminal, and the window shows no strip of its own background there.
+        cell_height = len(grid) // (ROWS - 1)
+        grid += [[0] * len(grid[0]) for _ in range(cell_height)]
         self.assertEqual(gts.picture_faults(grid, want), [], "as sixel2png decodes it")
+        box, _ = gts.surface_of(self.x.capture(term.window).rgb_rows(), 2)
+        self.assertEqual(box[3], len(grid), "the picture's surface is not the whole terminal's height")
 
         gts.assert_left_cleanly(self, self.x, term)
 

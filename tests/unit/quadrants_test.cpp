@@ -65,18 +65,31 @@ TEST(Quadrants, ChosenWhereHalfBlocksWouldShrinkThePictureAndTheTerminalDrawsThe
     platform::TerminalAnswers answered;
     answered.attributes = true;
     const platform::TerminalAnswers silent;
+    const auto in = [](const char* term, bool tmux = false, bool screen = false) {
+        platform::TerminalEnvironment environment;
+        environment.term = term;
+        environment.in_tmux = tmux;
+        environment.in_screen = screen;
+        return environment;
+    };
     const struct {
         const platform::TerminalAnswers& answers;
-        const char* term;
+        platform::TerminalEnvironment environment;
         bool drawn;
     } terminals[] = {
-        {answered, "xterm-256color", true}, {answered, "alacritty", true},
-        {answered, nullptr, true},          {silent, "xterm", false},
-        {answered, "linux", false},         {answered, "screen.xterm-256color", false},
-        {answered, "tmux-256color", false}, {answered, "dumb", false},
+        {answered, in("xterm-256color"), true},
+        {answered, in("alacritty"), true},
+        {answered, in(""), true},
+        {silent, in("xterm"), false},
+        {answered, in("linux"), false},
+        {answered, in("screen.xterm-256color"), false},
+        {answered, in("tmux-256color"), false},
+        {answered, in("xterm-256color", true), false},
+        {answered, in("xterm", false, true), false},
+        {answered, in("dumb"), false},
     };
     for (const auto& t : terminals)
-        EXPECT_EQ(platform::draws_quadrants(t.answers, t.term), t.drawn) << (t.term ? t.term : "no TERM");
+        EXPECT_EQ(platform::draws_quadrants(t.answers, t.environment), t.drawn) << t.environment.term;
 }
 
 } // namespace

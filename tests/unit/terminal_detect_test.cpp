@@ -1,17 +1,114 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The terminal's answers read, and the encoding they choose.
+// Choosing how the picture reaches a terminal, driven by what real terminals answered: each row's
+// bytes are what that terminal sent back to the program's questions (recorded on Debian 12, the
+// terminal's own TERM and COLORTERM), fed through the key decoder as the reader feeds them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "input/terminal_keys.h"
 #include "terminal/detect.h"
+#include "terminal/frame_writer.h"
 
 namespace {
 
 using platform::ColourDepth;
 using platform::Encoding;
 using platform::Protocol;
+
+constexpr Encoding kKitty{Protocol::kitty, ColourDepth::truecolor};
+constexpr Encoding kSixel{Protocol::sixel, ColourDepth::truecolor};
+constexpr Encoding kTrueColour{Protocol::half_blocks, ColourDepth::truecolor};
+constexpr Encoding k256{Protocol::half_blocks, ColourDepth::colours256};
+constexpr Encoding k16{Protocol::half_blocks, ColourDepth::colours16};
+
+struct Recorded {
+    const char* terminal;
+    platform::TerminalEnvironment environment;
+    std::string answered; // every byte the terminal sent back, in order
+    Encoding chosen;
+    int cell_width = 0; // as the answers tell it
+    int cell_height = 0;
+    bool palette = false; // it reported a palette entry
+};
+
+// The answers to the questions, nothing else: the keys typed around them stay keys.
+std::vector<std::string> replies_of(const std::string& answered, std::vector<std::uint8_t>& keys) {
+    platform::TerminalDecoder decoder;
+    for (const char c : answered)
+        decoder.feed(static_cast<std::uint8_t>(c), keys);
+    decoder.flush(keys);
+    std::vector<std::string> replies;
+    decoder.take_replies(replies);
+    return replies;
+}
+
+platform::TerminalEnvironment env(const char* term, const char* colorterm, int colours, bool tmux = false,
+                                  bool screen = false) {
+    return {term, colorterm, tmux, screen, colours};
+}
+
+const std::vector<Recorded>& recorded() {
+    static const std::vector<Recorded> table = {
+        {"xterm 379", env("xterm", "", 8),
+         "\033[>41;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
+         "\033[?64;1;2;6;9;15;16;17;18;21;22;28c",
+         kTrueColour, 0, 0, true},
+        {"xterm 379 -ti vt340, 256 colour registers", env("xterm", "", 8),
+         "\033[>19;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
+         "\033[?63;1;2;4;6;9;15;16;22;28c",
+         kSixel, 0, 0, true},
+        {"kitty 0.26.5", env("xterm-kitty", "truecolor", 256),
+         "\033_Gi=31;OK\033\\\033[4;396;639t\033[6;18;9t\033[>1;4000;26c\033P1$r48:2:1:2:3m\033\\"
+         "\033]4;6;rgb:0d0d/cdcd/cdcd\033\\\033[?62;c",
+         kKitty, 9, 18, true},
+        {"mlterm 3.9.0", env("mlterm", "", 8),
+         "\033[4;456;800t\033[6;19;10t\033[>24;279;0c\033P1$r0;48;5;16m\033\\\033]4;6;rgb:0000/cdcd/"
+         "cdcd\033\\"
+         "\033[?63;1;2;3;4;6;7;15;18;22;29c",
+         kSixel, 10, 19, true},
+        // rxvt-unicode ends its palette report with a bare ESC, and sets COLORTERM to its own name.
+        {"rxvt-unicode 9.30", env("rxvt-unicode-256color", "rxvt-xpm", 256),
+         "\033[4;316;496t\033[>85;95;0c\033]4;6;rgb:0000/cdcd/cdcd\033\033[?1;2c", k256, 0, 0, true},
+        {"st 0.9", env("st-256color", "", 256), "\033]4;6;rgb:0000/cdcd/cdcd\a\033[?6c", k256, 0, 0, true},
+        {"alacritty 0.11.0", env("alacritty", "truecolor", 256),
+         "\033[4;594;792t\033[>0;1700;1c\033]4;6;rgb:8a8a/bebe/b7b7\033\\\033[?6c", kTrueColour, 0, 0, true},
+        {"foot 1.13.1", env("foot", "truecolor", 256),
+         "\033[4;462;693t\033[6;14;7t\033[>1;011301;0c\033P1$r0;48:2::1:2:3m\033\\"
+         "\033]4;6;rgb:9393/e0e0/e3e3\033\\\033[?62;4;22c",
+         kSixel, 7, 14, true},
+        // Not recorded here: the answers these terminals are documented to give.
+        {"konsole 22", env("xterm-256color", "truecolor", 256),
+         "\033_Gi=31;OK\033\\\033[>1;115;0c\033]4;6;rgb:0000/b2b2/b2b2\033\\\033[?62;22c", kKitty, 0, 0,
+         true},
+        {"VTE 0.70 (gnome-terminal, xfce4-terminal)", env("xterm-256color", "truecolor", 256),
+         "\033[4;480;640t\033[>65;7000;1c\033]4;6;rgb:0606/9898/9a9a\033\\\033[?65;1;9c", kTrueColour, 0, 0,
+         true},
+        // Multiplexers: asked no strings, they answer for themselves.
+        {"tmux 3.3a", env("tmux-256color", "", 256, true), "\033[>84;0;0c\033[?1;2c", k256},
+        {"tmux 3.3a in a true-colour terminal", env("tmux-256color", "truecolor", 256, true),
+         "\033[>84;0;0c\033[?1;2c", kTrueColour},
+        {"tmux 3.3a over SSH (TERM alone)", env("screen", "", 8), "\033[>84;0;0c\033[?1;2c", k16},
+        // GNU screen 4.9 has no 24-bit colour, whatever COLORTERM it inherited.
+        {"GNU screen 4.9.0 in gnome-terminal", env("screen", "truecolor", 8, false, true),
+         "\033[>83;40900;0c\033[?1;2c", k16},
+        {"GNU screen 4.9.0, screen-256color", env("screen-256color", "truecolor", 256, false, true),
+         "\033[>83;40900;0c\033[?1;2c", k256},
+        {"GNU screen 5.0", env("screen-256color", "truecolor", 256, false, true),
+         "\033[>83;50000;0c\033[?1;2c", kTrueColour},
+        // No answer at all (a serial line, a link slower than the wait): what terminfo and COLORTERM say.
+        {"a silent terminal", env("xterm", "", 8), "", k16},
+        {"a silent terminal, xterm-256color", env("xterm-256color", "", 256), "", k256},
+        {"a silent terminal that says true colour", env("xterm-256color", "truecolor", 256), "", kTrueColour},
+        {"a silent GNU screen", env("screen", "truecolor", 8, false, true), "", k16},
+        // A slow link: the answers come in pieces, keys typed in between.
+        {"xterm -ti vt340 over a slow link", env("xterm", "", 8),
+         "+\033[>19;379;0c\033P1$r0;48:2::1:2:3m\033\\-\033]4;6;rgb:0000/cdcd/cdcd\033\\\033[?63;1;2;4;6;22c",
+         kSixel, 0, 0, true},
+    };
+    return table;
+}
 
 TEST(TerminalAnswers, ChooseTheEncoding) {
     const std::string vt340 = "\x1b[?63;1;2;3;4;6;9;15;22c";
@@ -32,11 +129,16 @@ TEST(TerminalAnswers, ChooseTheEncoding) {
         {{plain}, "", 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
         // The class number 4 is no feature: "?4;..." lists none.
         {{"\x1b[?4;6c"}, nullptr, 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
-        {{}, "truecolor", 256, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
+        // With no answer at all, what COLORTERM and terminfo say.
+        {{}, "truecolor", 256, Encoding{Protocol::half_blocks, ColourDepth::truecolor}},
+        {{}, nullptr, 256, Encoding{Protocol::half_blocks, ColourDepth::colours256}},
+        {{}, nullptr, 8, Encoding{Protocol::half_blocks, ColourDepth::colours16}},
     };
     for (const auto& c : cases) {
         const platform::TerminalAnswers answers = platform::read_answers(c.replies);
-        EXPECT_EQ(platform::choose_encoding(answers, c.colorterm, c.colours), c.chosen)
+        const platform::TerminalEnvironment environment{"xterm", c.colorterm ? c.colorterm : "", false, false,
+                                                        c.colours};
+        EXPECT_EQ(platform::choose_encoding(answers, environment).encoding, c.chosen)
             << (c.replies.empty() ? "no answer" : c.replies[0]);
     }
     const platform::TerminalAnswers sizes = platform::read_answers({"\x1b[4;520;600t", "\x1b[6;13;6t"});
@@ -46,6 +148,155 @@ TEST(TerminalAnswers, ChooseTheEncoding) {
     EXPECT_EQ(sizes.cell_height, 13);
     EXPECT_FALSE(platform::answers_complete({kitty_ok}));
     EXPECT_TRUE(platform::answers_complete({kitty_ok, plain}));
+}
+
+TEST(TerminalDetection, RecordedTerminalsGetTheirBest) {
+    for (const Recorded& r : recorded()) {
+        SCOPED_TRACE(r.terminal);
+        std::vector<std::uint8_t> keys;
+        const std::vector<std::string> replies = replies_of(r.answered, keys);
+        for (const std::uint8_t key : keys)
+            EXPECT_TRUE(key == '+' || key == '-') << "an answer's byte read as the key " << int(key);
+        EXPECT_EQ(platform::answers_complete(replies), !r.answered.empty());
+        const platform::TerminalAnswers answers = platform::read_answers(replies);
+        const platform::Choice choice = platform::choose_encoding(answers, r.environment);
+        EXPECT_EQ(platform::encoding_name(choice.encoding), std::string(platform::encoding_name(r.chosen)))
+            << choice.why;
+        EXPECT_EQ(choice.encoding, r.chosen);
+        EXPECT_FALSE(choice.why.empty());
+        EXPECT_EQ(answers.cell_width, r.cell_width);
+        EXPECT_EQ(answers.cell_height, r.cell_height);
+        EXPECT_EQ(answers.palette, r.palette);
+    }
+}
+
+TEST(TerminalDetection, TheReasonSaysWhyFewerColours) {
+    const auto why = [](const platform::TerminalEnvironment& e, const std::vector<std::string>& replies) {
+        return platform::choose_encoding(platform::read_answers(replies), e).why;
+    };
+    EXPECT_EQ(why(env("xterm", "", 8), {}),
+              "the terminal answered nothing in time; the terminfo entry of TERM=xterm has 8 colours and "
+              "COLORTERM is unset");
+    EXPECT_EQ(why(env("screen", "truecolor", 8, false, true), {"\033[>83;40900;0c", "\033[?1;2c"}),
+              "GNU screen passes no graphics on; COLORTERM=truecolor is not believed in GNU screen before 5; "
+              "the terminfo entry of TERM=screen has 8 colours");
+    EXPECT_EQ(why(env("tmux-256color", "", 256, true), {"\033[>84;0;0c", "\033[?1;2c"}),
+              "tmux passes no graphics on; the terminfo entry of TERM=tmux-256color has 256 colours");
+    EXPECT_EQ(
+        why(env("xterm", "", 8), {"\033P1$r0;48:2::1:2:3m\033\\", "\033[?64;22c"}),
+        "the terminal answers to neither kitty graphics nor sixel; it read back a colour set in 24 bits");
+}
+
+// Inside tmux or GNU screen no APC or DCS string is sent at all: either would become the title.
+TEST(TerminalDetection, MultiplexersAreAskedNoStrings) {
+    const struct {
+        platform::TerminalEnvironment environment;
+        bool multiplexer;
+    } cases[] = {
+        {env("xterm", "", 8), false},
+        {env("xterm-256color", "", 256, true), true},
+        {env("rxvt", "", 8, false, true), true},
+        {env("screen.xterm-256color", "", 256), true},
+        {env("tmux-256color", "", 256), true},
+        {env("screen", "", 8), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.term);
+        const std::string asked = platform::terminal_questions(c.environment);
+        EXPECT_EQ(platform::in_multiplexer(c.environment), c.multiplexer);
+        EXPECT_EQ(asked.find("\033_") == std::string::npos, c.multiplexer);
+        EXPECT_EQ(asked.find("\033P") == std::string::npos, c.multiplexer);
+        EXPECT_EQ(asked.find("\033]") == std::string::npos, c.multiplexer);
+        // The primary device attributes last: their answer is the last to come.
+        EXPECT_EQ(asked.substr(asked.size() - 3), "\033[c");
+    }
+    EXPECT_TRUE(platform::shows_nothing(env("dumb", "", 0)));
+    EXPECT_FALSE(platform::shows_nothing(env("xterm", "", 8)));
+}
+
+// A terminal's answer is believed only for sizes a terminal can have; the rest is as if unsaid.
+TEST(TerminalDetection, SizesBeyondARealTerminalAreIgnored) {
+    const struct {
+        std::string reply;
+        int cell_width, cell_height, window_width, window_height;
+    } cases[] = {
+        {"\033[6;128;64t", 64, 128, 0, 0},
+        {"\033[6;1000;500t", 0, 0, 0, 0},
+        {"\033[6;20;65t", 0, 0, 0, 0},
+        {"\033[6;129;10t", 0, 0, 0, 0},
+        {"\033[6;0;10t", 0, 0, 0, 0},
+        {"\033[6;99999999999;10t", 0, 0, 0, 0},
+        {"\033[4;16384;16384t", 0, 0, 16384, 16384},
+        {"\033[4;99999999;99999999t", 0, 0, 0, 0},
+        {"\033[4;16385;800t", 0, 0, 0, 0},
+        {"\033[4;-5;800t", 0, 0, 0, 0},
+        {"\033[4;600t", 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.substr(1));
+        const platform::TerminalAnswers a = platform::read_answers({c.reply});
+        EXPECT_EQ(a.cell_width, c.cell_width);
+        EXPECT_EQ(a.cell_height, c.cell_height);
+        EXPECT_EQ(a.window_width, c.window_width);
+        EXPECT_EQ(a.window_height, c.window_height);
+    }
+}
+
+TEST(TerminalDetection, ZizeCellNamesACellsPixels) {
+    const struct {
+        const char* value;
+        bool ok;
+        int width, height;
+    } cases[] = {
+        {"8x16", true, 8, 16},  {"10x22", true, 10, 22}, {"64x128", true, 64, 128}, {"65x16", false, 0, 0},
+        {"8x129", false, 0, 0}, {"0x16", false, 0, 0},   {"8X16", false, 0, 0},     {"8x", false, 0, 0},
+        {"x16", false, 0, 0},   {"8x16px", false, 0, 0}, {" 8x16", false, 0, 0},    {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(platform::cell_named(c.value, width, height), c.ok) << c.value;
+        EXPECT_EQ(width, c.width) << c.value;
+        EXPECT_EQ(height, c.height) << c.value;
+    }
+}
+
+// The cell's pixels: the user's ZIZE_CELL first, then the terminal's size report, then its
+// answers; never beyond what a terminal can have.
+TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
+    platform::TerminalAnswers cells;
+    cells.cell_width = 9;
+    cells.cell_height = 18;
+    platform::TerminalAnswers named = cells;
+    named.cell_named = true;
+    platform::TerminalAnswers window;
+    window.window_width = 800;
+    window.window_height = 480;
+    const struct {
+        platform::ConsoleSize now;
+        platform::TerminalAnswers answers;
+        int columns, rows, cell_width, cell_height;
+    } cases[] = {
+        {{100, 30, 700, 420}, cells, 100, 30, 7, 14},
+        {{100, 30, 700, 420}, named, 100, 30, 9, 18},
+        {{100, 30, 0, 0}, cells, 100, 30, 9, 18},
+        {{100, 30, 0, 0}, window, 100, 30, 8, 16},
+        {{100, 30, 0, 0}, {}, 100, 30, 0, 0},
+        {{0, 0, 0, 0}, {}, 80, 24, 0, 0},
+        // A size report no terminal makes: its pixels are not believed.
+        {{100, 30, 99999, 99999}, cells, 100, 30, 9, 18},
+        {{10, 10, 10000, 10000}, {}, 10, 10, 0, 0},
+        // Cells beyond any screen are the fit's to bound.
+        {{65535, 65535, 0, 0}, cells, 65535, 65535, 9, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.now.columns) + "x" + std::to_string(c.now.rows));
+        const platform::TerminalSize size = platform::terminal_size(c.now, c.answers);
+        EXPECT_EQ(size.columns, c.columns);
+        EXPECT_EQ(size.rows, c.rows);
+        EXPECT_EQ(size.cell_width, c.cell_width);
+        EXPECT_EQ(size.cell_height, c.cell_height);
+    }
 }
 
 } // namespace

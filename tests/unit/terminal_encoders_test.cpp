@@ -120,6 +120,8 @@ void read_back_frame_after_frame(Protocol protocol, const std::vector<Page>& pag
          {ColourDepth::truecolor, ColourDepth::colours256, ColourDepth::colours16})
         for (const bool erase_fills : {true, false})
             for (const TerminalSize& size : kSizes) {
+                // The colour depths change no cursor move: the largest screens in one.
+                if (size.columns * size.rows > 100000 && colours != ColourDepth::truecolor) continue;
                 SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(colours) << ", erase fills "
                                                 << erase_fills << ", " << size.columns << " x " << size.rows);
                 const auto encoder = platform::make_encoder({protocol, colours}, erase_fills);

@@ -268,8 +268,21 @@ const std::vector<Case> broken_sequences = {
 
 // What the time-out makes of what is held.
 const std::vector<Case> flushed = {
-    {"\033", {27}}, {"\033[", {27, '['}}, {"\033O", {0, 24}}, {"\033[1;", {}}, {"\033[15", {}},
-    {"\033[[", {}}, {"\033O5", {}},       {"\xE2\x82", {}},   {"\xC3", {}},
+    {"\033", {27}},
+    {"\033[", {27, '['}},
+    {"\033O", {0, 24}},
+    {"\033[1;", {}},
+    {"\033[15", {}},
+    {"\033[[", {}},
+    {"\033O5", {}},
+    {"\xE2\x82", {}},
+    {"\xC3", {}},
+    // Alt with the key that begins a string, and strings cut off.
+    {"\033P", {0, 25}},
+    {"\033]", {27, ']'}},
+    {"\033_", {27, '_'}},
+    {"\033_Gi=31;O", {}},
+    {"\033]11;rgb:00\033", {}},
 };
 
 TEST(TerminalKeys, PlainBytes) {
@@ -396,7 +409,7 @@ TEST(TerminalKeys, StreamOfKeysDecodesAsEachKeyAlone) {
 // are drawn mostly from those that start or continue sequences, so that odd mixtures are common.
 TEST(TerminalKeys, RandomBytesNeverDerailTheDecoder) {
     const std::string alphabet =
-        "\033\033\033[[OO;;0123456789~ABCDPZ$^@?a\x7f\x01\r"s + "\0\x80\xBF\xC3\xE2\xF0\xF4\xFF"s;
+        "\033\033\033[[OO;;0123456789~ABCDPZ$^@?a\x7f\x01\r]_\\\a"s + "\0\x80\xBF\xC3\xE2\xF0\xF4\xFF"s;
     std::mt19937 random(437);
     for (int round = 0; round < 20000; ++round) {
         std::string bytes(random() % 24, ' ');
@@ -450,8 +463,22 @@ TEST(TerminalKeys, AnswersAreKeptAsideAndKeysAroundThemStay) {
         {"a" + kitty + "b" + window + "\033OP" + da1 + "c", {'a', 'b', 0, 59, 'c'}, {kitty, window, da1}},
         {da1 + "\033[?62;4c", {}, {da1, "\033[?62;4c"}},
         {"\033_Gi=31;EINVAL:bad\033\\x", {'x'}, {"\033_Gi=31;EINVAL:bad\033\\"}},
-        // Alt+_ is still a key, followed by what comes after it.
-        {"\033_x", {27, '_', 'x'}, {}},
+        // What the terminal says unasked, and strings of any kind: never keys.
+        {"\033]11;rgb:0000/0000/0000\033\\x", {'x'}, {"\033]11;rgb:0000/0000/0000\033\\"}},
+        {"\033]4;6;rgb:cdcd/cdcd/0000\ax", {'x'}, {"\033]4;6;rgb:cdcd/cdcd/0000\a"}},
+        {"\033P>|XTerm(379)\033\\x", {'x'}, {"\033P>|XTerm(379)\033\\"}},
+        {"\033P1$r0;48:2::1:2:3m\033\\", {}, {"\033P1$r0;48:2::1:2:3m\033\\"}},
+        {"\033Pq#0;2;0;0;0~-\033\\x", {'x'}, {"\033Pq#0;2;0;0;0~-\033\\"}},
+        {"\033_x\033\\y", {'y'}, {"\033_x\033\\"}},
+        {"\033[>84;0;0c\033[?1036;1$y+", {'+'}, {"\033[>84;0;0c", "\033[?1036;1$y"}},
+        // A string terminator alone.
+        {"\033\\x", {'x'}, {}},
+        // An ESC inside a string ends it and starts what follows; rxvt-unicode ends its answers so.
+        {"\033]11;rgb:00\033[A", {0, 72}, {"\033]11;rgb:00\033\\"}},
+        {"\033Pabc\033x", {0, 45}, {"\033Pabc\033\\"}},
+        {"\033]4;6;rgb:0000/cdcd/cdcd\033\033[?1;2c",
+         {},
+         {"\033]4;6;rgb:0000/cdcd/cdcd\033\\", "\033[?1;2c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(printable(c.bytes));
@@ -473,6 +500,16 @@ TEST(TerminalKeys, AnswersAreKeptAsideAndKeysAroundThemStay) {
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_LT(replies[0].size(), 200u);
     EXPECT_EQ(replies[0].substr(replies[0].size() - 2), "\033\\");
+}
+
+TEST(TerminalKeys, EscapeTimeOutIsEscdelayOrAHundredMilliseconds) {
+    const struct {
+        const char* escdelay;
+        int ms;
+    } cases[] = {{nullptr, 100},          {"", 100},   {"25", 25},   {"0", 0}, {"1000", 1000},
+                 {"999999999999", 10000}, {"-5", 100}, {"10ms", 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::escape_timeout_ms(c.escdelay), c.ms) << (c.escdelay ? c.escdelay : "unset");
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // Choices where the terminal is ambiguous or the original keyboard had no code:
 // - ESC followed by a key that has no Alt code (Alt+Enter, Alt+Tab, Alt+punctuation, Alt+é) gives
 //   ESC (27) and then the key as it is: the bytes may as well have been ESC typed just before it.
-// - A sequence cut off by flush(): `ESC [` is Alt+[ (27, '['), `ESC O` is Alt+Shift+O (0, 24);
-//   anything longer was plainly a key's sequence and gives nothing, as does a cut-off UTF-8
-//   character.
+// - A sequence cut off by flush(): `ESC [` is Alt+[ (27, '['), `ESC O` is Alt+Shift+O (0, 24),
+//   `ESC P` Alt+Shift+P, `ESC ]` and `ESC _` ESC and the key; anything longer was plainly a key's
+//   sequence or a terminal's string and gives nothing, as does a cut-off UTF-8 character.
+// - `ESC \` is the string terminator, never Alt+\: a terminal sends it alone after a string it
+//   broke off.
 // - A modifier DOS had no code for is dropped: Alt+Up is Up. Of several modifiers on a function
 //   key, Alt wins over Ctrl and Ctrl over Shift, as on the original keyboard.
 // - The keypad in application mode (`ESC O j` ... `ESC O y`) gives its operators as characters
@@ -14,6 +16,7 @@
 #include "input/cp437.h"
 #include "input/scan_codes.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace platform {
@@ -179,6 +182,12 @@ void ss3(std::string_view parameters, std::uint8_t final, std::vector<std::uint8
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The strings a terminal sends: DCS `ESC P`, OSC `ESC ]` and APC `ESC _`, each up to the string
+// terminator `ESC \` (an OSC also up to BEL). They are answers, never keys, and are kept whole.
+bool starts_string(std::uint8_t byte) {
+    return byte == 'P' || byte == ']' || byte == '_';
+}
+
 void complete(Bytes& held, Bytes& out) {
     if (held.size() == 1 && held[0] == esc) {
         out.push_back(esc);
@@ -186,8 +195,10 @@ void complete(Bytes& held, Bytes& out) {
         out.insert(out.end(), {esc, '['});
     } else if (held.size() == 2 && held[1] == 'O') {
         out.insert(out.end(), {0, alt_code('O')});
-    } else if (held.size() == 2 && held[1] == '_') {
-        out.insert(out.end(), {esc, '_'});
+    } else if (held.size() == 2 && held[1] == 'P') {
+        out.insert(out.end(), {0, alt_code('P')});
+    } else if (held.size() == 2 && (held[1] == ']' || held[1] == '_')) {
+        out.insert(out.end(), {esc, held[1]});
     }
     held.clear();
 }
@@ -225,8 +236,12 @@ void utf8(Bytes& held, std::uint8_t byte, Bytes& out) {
 }
 
 void after_escape(Bytes& held, std::uint8_t byte, Bytes& out) {
-    if (byte == '[' || byte == 'O' || byte == '_') {
+    if (byte == '[' || byte == 'O' || starts_string(byte)) {
         held.push_back(byte);
+        return;
+    }
+    if (byte == '\\') {
+        held.clear(); // a string terminator without its string: no key
         return;
     }
     if (byte == esc) {
@@ -249,41 +264,54 @@ void keep_reply(const Bytes& bytes, std::vector<std::string>& replies) {
     if (replies.size() < max_replies) replies.emplace_back(bytes.begin(), bytes.end());
 }
 
-// An answer to a question, not a key: device attributes (a private '?' first, ending in 'c') or a
-// window report (ending in 't'); no key's sequence ends so.
+// An answer to a question, not a key: one with a private parameter byte first (device
+// attributes `ESC [ ? ... c` and `ESC [ > ... c`, mode reports `ESC [ ? ... $ y`), or a window
+// report (ending in 't'); no key's sequence is so.
 bool is_csi_reply(const Bytes& held, std::uint8_t final) {
-    return final == 't' || (final == 'c' && held.size() > 2 && held[2] == '?');
+    return final == 't' || (held.size() > 2 && held[2] >= '<' && held[2] <= '?');
 }
 
-// `ESC _ G` starts kitty's answer, which runs to the string terminator `ESC \`. After `ESC _` any
-// other byte was Alt+_ typed and that byte after it, as before.
-void graphics_reply(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies) {
-    if (held.size() == 2 && byte != 'G') {
-        out.insert(out.end(), {esc, '_'});
-        held.clear();
-        plain(held, byte, out);
+// A byte of a string. An ESC that is not the start of its terminator ends the string unfinished
+// and begins a sequence of its own, as in the terminals themselves.
+void string_byte(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies) {
+    const bool after_escape_byte = held.size() > 2 && held.back() == esc;
+    if (after_escape_byte && byte != '\\') {
+        // rxvt-unicode ends its answers with a bare ESC: kept as an answer all the same.
+        held.back() = '\\';
+        held.insert(held.end() - 1, esc);
+        keep_reply(held, replies);
+        held.assign({esc});
+        if (byte != esc) after_escape(held, byte, out);
         return;
     }
-    if (byte == '\\' && held.back() == esc) {
+    if (byte == '\\' && after_escape_byte) {
         held.push_back(byte);
         keep_reply(held, replies);
         held.clear();
         return;
     }
-    // An answer too long to be one we asked for keeps its start and its last byte only.
+    if (byte == 7 && held[1] == ']') {
+        held.push_back(byte);
+        keep_reply(held, replies);
+        held.clear();
+        return;
+    }
+    // A string too long to be one we asked for keeps its start and its last byte only.
     if (held.size() >= max_reply) held.resize(3);
     held.push_back(byte);
 }
 
 void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies) {
-    if (held[1] == '_') {
-        graphics_reply(held, byte, out, replies);
+    if (starts_string(held[1])) {
+        string_byte(held, byte, out, replies);
         return;
     }
     const bool is_csi = held[1] == '[';
     const bool linux_console = is_csi && held.size() == 3 && held[2] == '[';
-    // rxvt ends a modified key with '$', which is otherwise an intermediate byte.
-    const bool ends = is_final(byte) || (is_csi && byte == '$' && !linux_console);
+    // rxvt ends a modified key with '$', which is otherwise an intermediate byte (as in a mode
+    // report, `ESC [ ? 1036 ; 1 $ y`).
+    const bool private_sequence = is_csi && held.size() > 2 && held[2] >= '<' && held[2] <= '?';
+    const bool ends = is_final(byte) || (is_csi && byte == '$' && !linux_console && !private_sequence);
 
     if (ends) {
         const std::string_view parameters(reinterpret_cast<const char*>(held.data()) + 2, held.size() - 2);
@@ -331,6 +359,18 @@ void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::strin
 }
 
 } // namespace
+
+int escape_timeout_ms(const char* escdelay) {
+    constexpr int kDefault = 100;
+    constexpr int kLongest = 10000;
+    if (escdelay == nullptr || *escdelay == '\0') return kDefault;
+    int ms = 0;
+    for (const char* c = escdelay; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return kDefault;
+        ms = std::min(kLongest, ms * 10 + (*c - '0'));
+    }
+    return ms;
+}
 
 bool TerminalDecoder::pending() const {
     return !held_.empty();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the bytes a terminal sends into the key codes of the original keyboard: characters as
 // they are, function and cursor keys (xterm, VT, rxvt and Linux console sequences) as 0 and then
-// their scan code, ESC followed by a key as Alt with that key, a lone ESC as 27. The terminal's
-// answers to the screen's questions (device attributes `ESC [ ? ... c`, window reports `ESC [ ... t`,
-// kitty graphics `ESC _ G ... ESC \`) are no keys: they are kept aside, whole, for whoever asked.
+// their scan code, ESC followed by a key as Alt with that key, a lone ESC as 27. What the terminal
+// sends of its own is no key: its answers to the screen's questions (device attributes
+// `ESC [ ? ... c`, window reports `ESC [ ... t`) and every string (DCS `ESC P`, OSC `ESC ]`, APC
+// `ESC _`, up to the string terminator `ESC \`) are kept aside, whole, for whoever asked, and a
+// string terminator alone is dropped.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +14,21 @@
 
 namespace platform {
 
+// How long a lone ESC waits for the rest of a sequence before it is the ESC key: ESCDELAY's
+// milliseconds when it is set to a number (as curses programs take it), else long enough for a
+// link that delivers a key's bytes with gaps between them.
+int escape_timeout_ms(const char* escdelay);
+
 class TerminalDecoder {
   public:
     // Takes one byte; appends to `out` the key codes it completes.
     void feed(std::uint8_t byte, std::vector<std::uint8_t>& out);
 
-    // True while bytes are held back as the start of a sequence that may still go on.
+    // True while bytes are held back as the start of a sequence or string that may still go on.
     bool pending() const;
 
-    // No more bytes came within the escape time-out, or the input ended: completes what is held.
+    // No more bytes came within the escape time-out, or the input ended: completes what is held
+    // (a string cut off so is dropped).
     void flush(std::vector<std::uint8_t>& out);
 
     // Moves the terminal's answers completed so far, oldest first, to the end of `out`.

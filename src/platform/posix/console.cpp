@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console.h"
+#include "posix/graphics_mode.h"
 #include "posix/terminal_output.h"
 #include "posix/terminfo.h"
 #include "posix/write_all.h"
@@ -268,6 +269,10 @@ void console_graphics_mode(std::string_view enter, std::string_view leave, void 
     enter_graphics.set(enter);
     leave_graphics.set(leave);
     graphics_resumed.store(resumed);
+}
+
+void console_redraw_key() {
+    if (auto* resumed = graphics_resumed.load()) resumed();
 }
 
 const char* console_clear_sequence() {

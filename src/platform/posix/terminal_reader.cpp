@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,25 +16,27 @@
 #include "input/key_queue.h"
 #include "input/terminal_keys.h"
 #include "input/terminal_replies.h"
+#include "posix/graphics_mode.h"
 
 namespace platform {
 
 namespace {
 
-// How long an ESC waits for the rest of an escape sequence before it counts as the ESC key.
-constexpr int kEscapeTimeoutMs = 40;
+// Ctrl+L, with which a user asks for the screen drawn whole again.
+constexpr std::uint8_t kCtrlL = 12;
 // The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
 constexpr std::size_t kQueueLimit = 4096;
 
 void read_terminal(KeyQueue& queue) {
     TerminalDecoder decoder;
+    const int escape_timeout = escape_timeout_ms(std::getenv("ESCDELAY"));
     std::vector<std::uint8_t> codes;
     std::vector<std::string> replies;
     std::uint8_t bytes[256];
     for (;;) {
         queue.wait_for_room(kQueueLimit);
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&fd, 1, decoder.pending() ? kEscapeTimeoutMs : -1);
+        const int ready = poll(&fd, 1, decoder.pending() ? escape_timeout : -1);
         if (ready < 0 && errno == EINTR) continue;
         codes.clear();
         if (ready == 0) {
@@ -54,6 +58,7 @@ void read_terminal(KeyQueue& queue) {
         replies.clear();
         decoder.take_replies(replies);
         terminal_replies().post(replies);
+        if (std::find(codes.begin(), codes.end(), kCtrlL) != codes.end()) console_redraw_key();
         queue.push(codes);
     }
 }

@@ -60,6 +60,8 @@ TerminalDescription describe() {
     description.erase_fills_background = terminfo_entry_found() && tigetflag("bce") > 0;
     const int colours = terminfo_entry_found() ? tigetnum("colors") : -1;
     description.colours = colours > 0 ? colours : 0;
+    // An entry without cursor addressing (dumb, a printing terminal) can show no picture.
+    description.moves_cursor = !terminfo_entry_found() || !terminfo_string("cup").empty();
     return description;
 }
 

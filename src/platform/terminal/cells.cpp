@@ -2,7 +2,6 @@
 #include "cells.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "colours.h"
 #include "control_sequences.h"
@@ -77,11 +76,9 @@ bool quadrants_show_more(const TerminalSize& size) {
     return halves.picture.width < kPageWidth || halves.picture.height < kPageHeight;
 }
 
-bool draws_quadrants(const TerminalAnswers& answers, const char* term) {
-    const std::string_view name = term != nullptr ? term : "";
-    for (const std::string_view unfit : {"linux", "screen", "tmux", "dumb"})
-        if (name.substr(0, unfit.size()) == unfit) return false;
-    return answers.attributes;
+bool draws_quadrants(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
+    return answers.attributes && !in_multiplexer(environment) && !shows_nothing(environment) &&
+           environment.term.substr(0, 5) != "linux";
 }
 
 } // namespace platform

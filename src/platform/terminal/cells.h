@@ -80,6 +80,6 @@ bool quadrants_show_more(const TerminalSize& size);
 // questions (a terminal emulator, which draws block characters itself or from fonts that have
 // them), not the Linux console, whose font has none, nor a multiplexer, which passes them to a
 // terminal it cannot say.
-bool draws_quadrants(const TerminalAnswers& answers, const char* term);
+bool draws_quadrants(const TerminalAnswers& answers, const TerminalEnvironment& environment);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "colours.h"
 
 #include <array>
+#include <cstdio>
 
 #include "control_sequences.h"
 #include "graphics/palette.h"
@@ -61,6 +62,18 @@ void put_colour(ColourDepth depth, bool foreground, std::uint8_t index, std::str
     }
     }
     out += 'm';
+}
+
+std::string ega_palette() {
+    std::string out = "\x1b]4";
+    for (std::size_t ega = 0; ega < 16; ++ega) {
+        const std::uint32_t argb = kEgaPalette[ega];
+        char entry[32];
+        std::snprintf(entry, sizeof entry, ";%d;rgb:%02x/%02x/%02x", kAnsiOfEga[ega], (argb >> 16) & 0xFFu,
+                      (argb >> 8) & 0xFFu, argb & 0xFFu);
+        out += entry;
+    }
+    return out + "\x1b\\";
 }
 
 } // namespace platform

@@ -13,4 +13,9 @@ namespace platform {
 // colour `index`: exactly in true colour, the nearest of 256, or the standard colour of 16.
 void put_colour(ColourDepth depth, bool foreground, std::uint8_t index, std::string& out);
 
+// Sets the terminal's 16 colours to the page's (OSC 4), for a terminal that allows it; the
+// standard colours of 16 then show exactly. kResetPalette gives the terminal its own back.
+std::string ega_palette();
+inline constexpr const char* kResetPalette = "\x1b]104\x1b\\";
+
 } // namespace platform

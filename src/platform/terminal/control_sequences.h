@@ -13,6 +13,8 @@ inline constexpr std::string_view kApc = "\x1b_";           // application progr
 inline constexpr std::string_view kStringEnd = "\x1b\\";    // ends a DCS or APC string
 inline constexpr std::string_view kCursorHome = "\x1b[H";   // the cursor to the top left cell
 inline constexpr std::string_view kEraseScreen = "\x1b[2J"; // every cell blank, in the background colour
+inline constexpr std::string_view kBlackBackground = "\x1b[40m";
+inline constexpr std::string_view kAttributesOff = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J"; // attributes off, home, erase
 
 // What terminfo's smcup, civis, rmcup and cnorm are when the terminal's entry has none.

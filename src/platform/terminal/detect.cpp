@@ -2,30 +2,103 @@
 #include "detect.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace platform {
 
 namespace {
 
-// The numbers between ';' of a control sequence's parameters, "64;1;4" as {64, 1, 4}.
+// The colour set and read back: one no terminal of 256 colours or fewer has in its palette.
+constexpr int kProbeRed = 1;
+constexpr int kProbeGreen = 2;
+constexpr int kProbeBlue = 3;
+// The secondary device attributes' first number of tmux ('T') and GNU screen ('S'); screen's
+// version is 40900 for 4.9.0.
+constexpr int kTmux = 84;
+constexpr int kScreen = 83;
+constexpr int kScreenWithTrueColour = 50000;
+
+// The numbers between ';' (or ':') of a control sequence's parameters, "64;1;4" as {64, 1, 4};
+// an empty field is -1.
 std::vector<int> numbers(std::string_view parameters) {
     std::vector<int> out;
     while (true) {
-        const std::size_t end = parameters.find(';');
-        int n = 0;
+        const std::size_t end = parameters.find_first_of(";:");
         const std::string_view field = parameters.substr(0, end);
-        std::from_chars(field.data(), field.data() + field.size(), n);
+        int n = -1;
+        if (!field.empty() && std::from_chars(field.data(), field.data() + field.size(), n).ec != std::errc{})
+            n = -1;
         out.push_back(n);
         if (end == std::string_view::npos) return out;
         parameters.remove_prefix(end + 1);
     }
 }
 
+bool starts(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
 bool is_attributes(std::string_view reply) {
-    return reply.size() >= 4 && reply.substr(0, 3) == "\x1b[?" && reply.back() == 'c';
+    return reply.size() >= 4 && starts(reply, "\x1b[?") && reply.back() == 'c';
+}
+
+// What DECRQSS says of the colours in force, "0;48:2::1:2:3": whether the background is the
+// colour set, in any of the ways terminals write it (with ':' or ';', with or without the
+// colour space's field).
+bool reads_back_probe(std::string_view rendition) {
+    const std::vector<int> n = numbers(rendition);
+    for (std::size_t i = 0; i + 4 < n.size(); ++i) {
+        if (n[i] != 48 || n[i + 1] != 2) continue;
+        for (std::size_t first : {i + 2, i + 3})
+            if (first + 2 < n.size() && n[first] == kProbeRed && n[first + 1] == kProbeGreen &&
+                n[first + 2] == kProbeBlue)
+                return true;
+    }
+    return false;
+}
+
+void read_size(const std::vector<int>& listed, int max_width, int max_height, int& width, int& height) {
+    if (listed.size() != 3) return;
+    const int h = listed[1];
+    const int w = listed[2];
+    if (w <= 0 || h <= 0 || w > max_width || h > max_height) return;
+    width = w;
+    height = h;
+}
+
+std::string colours_of_term(const TerminalEnvironment& environment) {
+    const std::string term = environment.term.empty() ? "TERM unset" : "TERM=" + environment.term;
+    return "the terminfo entry of " + term + " has " +
+           (environment.described_colours > 0 ? std::to_string(environment.described_colours) : "no") +
+           " colours";
 }
 
 } // namespace
+
+bool in_multiplexer(const TerminalEnvironment& environment) {
+    return environment.in_tmux || environment.in_screen || starts(environment.term, "screen") ||
+           starts(environment.term, "tmux");
+}
+
+bool shows_nothing(const TerminalEnvironment& environment) {
+    return environment.term == "dumb";
+}
+
+std::string terminal_questions(const TerminalEnvironment& environment) {
+    std::string q;
+    const bool strings = !in_multiplexer(environment) && environment.term != "linux";
+    if (strings) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    q += "\x1b[14t\x1b[16t\x1b[>c";
+    if (strings) {
+        char probe[64];
+        std::snprintf(probe, sizeof probe, "\x1b[48;2;%d;%d;%dm\x1bP$qm\x1b\\\x1b[0m", kProbeRed, kProbeGreen,
+                      kProbeBlue);
+        q += probe;
+        q += "\x1b]4;6;?\x1b\\";
+    }
+    q += "\x1b[c";
+    return q;
+}
 
 bool answers_complete(const std::vector<std::string>& replies) {
     for (const std::string& reply : replies)
@@ -42,32 +115,83 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
             // The first number is the terminal's class; the rest are its features.
             for (std::size_t i = 1; i < listed.size(); ++i)
                 if (listed[i] == 4) answers.sixel = true;
-        } else if (reply.substr(0, 3) == "\x1b_G") {
+        } else if (reply.size() >= 4 && starts(reply, "\x1b[>") && reply.back() == 'c') {
+            const std::vector<int> listed = numbers(reply.substr(3, reply.size() - 4));
+            answers.secondary = listed[0];
+            answers.version = listed.size() > 1 ? listed[1] : 0;
+        } else if (starts(reply, "\x1b_G")) {
             const std::size_t body = reply.find(';');
             if (body != std::string_view::npos && reply.substr(body + 1, 2) == "OK") answers.kitty = true;
-        } else if (reply.size() > 3 && reply.substr(0, 2) == "\x1b[" && reply.back() == 't') {
+        } else if (starts(reply, "\x1bP1$r") && reply.size() >= 8) {
+            answers.direct_colour = reads_back_probe(reply.substr(5, reply.size() - 8));
+        } else if (starts(reply, "\x1b]4;")) {
+            answers.palette = true;
+        } else if (reply.size() > 3 && starts(reply, "\x1b[") && reply.back() == 't') {
             const std::vector<int> listed = numbers(reply.substr(2, reply.size() - 3));
-            if (listed.size() != 3 || listed[1] <= 0 || listed[2] <= 0) continue;
-            if (listed[0] == 4) {
-                answers.window_height = listed[1];
-                answers.window_width = listed[2];
-            } else if (listed[0] == 6) {
-                answers.cell_height = listed[1];
-                answers.cell_width = listed[2];
-            }
+            if (listed.empty()) continue;
+            if (listed[0] == 4)
+                read_size(listed, kMaxWindowSide, kMaxWindowSide, answers.window_width,
+                          answers.window_height);
+            else if (listed[0] == 6)
+                read_size(listed, kMaxCellWidth, kMaxCellHeight, answers.cell_width, answers.cell_height);
         }
     }
     return answers;
 }
 
-Encoding choose_encoding(const TerminalAnswers& answers, const char* colorterm, int described_colours) {
-    if (!answers.attributes && !answers.kitty) return {Protocol::half_blocks, ColourDepth::colours16};
-    if (answers.kitty) return {Protocol::kitty, ColourDepth::truecolor};
-    if (answers.sixel) return {Protocol::sixel, ColourDepth::truecolor};
-    const std::string_view said = colorterm != nullptr ? colorterm : "";
-    if (said == "truecolor" || said == "24bit") return {Protocol::half_blocks, ColourDepth::truecolor};
-    if (described_colours >= 256) return {Protocol::half_blocks, ColourDepth::colours256};
-    return {Protocol::half_blocks, ColourDepth::colours16};
+bool cell_named(std::string_view value, int& width, int& height) {
+    const std::size_t x = value.find('x');
+    if (x == std::string_view::npos) return false;
+    int w = 0;
+    int h = 0;
+    const std::string_view ws = value.substr(0, x);
+    const std::string_view hs = value.substr(x + 1);
+    const auto wr = std::from_chars(ws.data(), ws.data() + ws.size(), w);
+    const auto hr = std::from_chars(hs.data(), hs.data() + hs.size(), h);
+    if (ws.empty() || hs.empty() || wr.ptr != ws.data() + ws.size() || hr.ptr != hs.data() + hs.size())
+        return false;
+    if (w <= 0 || h <= 0 || w > kMaxCellWidth || h > kMaxCellHeight) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
+    if (answers.kitty)
+        return {{Protocol::kitty, ColourDepth::truecolor}, "the terminal answers kitty's graphics query"};
+    if (answers.sixel)
+        return {{Protocol::sixel, ColourDepth::truecolor}, "the terminal lists sixel graphics"};
+
+    std::string why;
+    const bool tmux = answers.secondary == kTmux || (answers.secondary < 0 && environment.in_tmux);
+    const bool screen =
+        answers.secondary == kScreen || (answers.secondary < 0 && !tmux && in_multiplexer(environment));
+    if (!answers.attributes)
+        why = "the terminal answered nothing in time";
+    else if (tmux)
+        why = "tmux passes no graphics on";
+    else if (screen)
+        why = "GNU screen passes no graphics on";
+    else
+        why = "the terminal answers to neither kitty graphics nor sixel";
+
+    const bool said_truecolour = environment.colorterm == "truecolor" || environment.colorterm == "24bit";
+    // Inside a screen of unknown version, the older is assumed.
+    const bool old_screen =
+        screen && !(answers.secondary == kScreen && answers.version >= kScreenWithTrueColour);
+    if (answers.direct_colour)
+        return {{Protocol::half_blocks, ColourDepth::truecolor},
+                why + "; it read back a colour set in 24 bits"};
+    if (said_truecolour && !old_screen)
+        return {{Protocol::half_blocks, ColourDepth::truecolor},
+                why + "; COLORTERM=" + environment.colorterm};
+    if (said_truecolour)
+        why += "; COLORTERM=" + environment.colorterm + " is not believed in GNU screen before 5";
+    if (environment.described_colours >= 256)
+        return {{Protocol::half_blocks, ColourDepth::colours256}, why + "; " + colours_of_term(environment)};
+    why += "; " + colours_of_term(environment);
+    if (!said_truecolour && environment.colorterm.empty()) why += " and COLORTERM is unset";
+    return {{Protocol::half_blocks, ColourDepth::colours16}, why};
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Which encoding a terminal takes, found from its own answers to a few questions.
+// Which encoding a terminal takes, found from what its environment says and from its own answers
+// to a few questions.
 #pragma once
 
 #include <string>
@@ -10,31 +11,69 @@
 
 namespace platform {
 
-// The questions, in one write: kitty's graphics query, the window's size in pixels, a cell's size in
-// pixels, and last the primary device attributes, which every terminal answers, and answers after
-// the others, so its answer means all answers are in.
-inline constexpr std::string_view kTerminalQuestions = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-                                                       "\x1b[14t"
-                                                       "\x1b[16t"
-                                                       "\x1b[c";
+// What the environment says of the terminal before it is asked anything.
+struct TerminalEnvironment {
+    std::string term;          // TERM
+    std::string colorterm;     // COLORTERM
+    bool in_tmux = false;      // TMUX is set
+    bool in_screen = false;    // STY is set (GNU screen)
+    int described_colours = 0; // the colours of TERM's terminfo entry, 0 when it says nothing
+};
 
-// What the answers said.
+// A multiplexer shows an APC or DCS string it does not know as its window's title: inside one,
+// nothing but plain control sequences is asked.
+bool in_multiplexer(const TerminalEnvironment& environment);
+
+// Whether the terminal cannot show a picture at all (TERM=dumb).
+bool shows_nothing(const TerminalEnvironment& environment);
+
+// The questions, in one write: kitty's graphics query, the window's and a cell's size in pixels,
+// the secondary device attributes (which name a multiplexer and its version), a colour set in 24
+// bits and read back (DECRQSS), palette entry 6 (whether the palette can be set), and last the
+// primary device attributes, which every terminal answers, and answers after the others, so its
+// answer means all answers are in. Inside a multiplexer the strings are left out.
+std::string terminal_questions(const TerminalEnvironment& environment);
+
+// What the answers said. Sizes beyond what a real terminal has are taken as not said.
 struct TerminalAnswers {
-    bool attributes = false; // the device attributes came
-    bool sixel = false;      // ... and list sixel graphics (4)
-    bool kitty = false;      // the graphics query was answered OK
-    int window_width = 0;    // pixels, when reported
+    bool attributes = false;    // the primary device attributes came
+    bool sixel = false;         // ... and list sixel graphics (4)
+    bool kitty = false;         // the graphics query was answered OK
+    int secondary = -1;         // the first number of the secondary device attributes, if they came
+    int version = 0;            // ... and the second, the terminal's version
+    bool direct_colour = false; // the colour set in 24 bits read back as it was set
+    bool palette = false;       // a palette entry was reported
+    int window_width = 0;       // pixels, when reported
     int window_height = 0;
     int cell_width = 0;
     int cell_height = 0;
+    bool cell_named = false; // the cell's size is the user's (ZIZE_CELL), before any the terminal tells
 };
 TerminalAnswers read_answers(const std::vector<std::string>& replies);
-// Whether the answers are all in: the device attributes came.
+// Whether the answers are all in: the primary device attributes came.
 bool answers_complete(const std::vector<std::string>& replies);
 
-// The encoding for a terminal that answered so: kitty's protocol, else sixel, else half-blocks in
-// true colour when COLORTERM says so, in 256 colours when the terminal's description has them, or
-// in the 16 standard colours. A terminal that never answered gets the 16 colours.
-Encoding choose_encoding(const TerminalAnswers& answers, const char* colorterm, int described_colours);
+// The largest cell and window an answer is believed for, in pixels.
+inline constexpr int kMaxCellWidth = 64;
+inline constexpr int kMaxCellHeight = 128;
+inline constexpr int kMaxWindowSide = 16384;
+
+// ZIZE_CELL=WxH: a cell's width and height in pixels, for a terminal that tells none; false
+// when the value is no such size (or beyond the limits above).
+bool cell_named(std::string_view value, int& width, int& height);
+
+// The encoding chosen, and in words why, for a user who sees fewer colours than they expect.
+struct Choice {
+    Encoding encoding;
+    std::string why;
+    // Whether the picture is in characters only, not the terminal's pixels.
+    bool fallback() const { return in_cells(encoding.protocol); }
+};
+
+// kitty's protocol, else sixel, else half-blocks: in true colour when the terminal read back a
+// colour set in 24 bits or an honest COLORTERM says so, in 256 colours when its terminfo entry has
+// them, else in the 16. COLORTERM is not believed inside GNU screen before version 5, which shows
+// no true colour whatever the terminal around it can.
+Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment);
 
 } // namespace platform

@@ -14,6 +14,11 @@ enum class Protocol { kitty, sixel, half_blocks, quadrants };
 // The colours characters can be given; images take the 16 colours exactly, whatever this says.
 enum class ColourDepth { truecolor, colours256, colours16 };
 
+// Whether the protocol draws with characters, not the terminal's pixels.
+inline bool in_cells(Protocol protocol) {
+    return protocol == Protocol::half_blocks || protocol == Protocol::quadrants;
+}
+
 struct Encoding {
     Protocol protocol = Protocol::half_blocks;
     ColourDepth colours = ColourDepth::colours16;

@@ -22,6 +22,7 @@ struct Fit {
     int height = 0;
     int row = 0; // the terminal's cell at the surface's top left corner, from 0
     int column = 0;
+    int spare_row = -1;        // a row of the terminal the surface leaves out, painted black, or -1
     Placement picture;         // the largest 4:3 rectangle, centred
     std::vector<Span> columns; // for each column of the picture
     std::vector<Span> rows;    // for each row of the picture

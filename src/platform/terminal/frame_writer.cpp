@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frame_writer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "console.h"
@@ -8,23 +9,32 @@
 
 namespace platform {
 
+namespace {
+
+bool believable_cell(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxCellWidth && height <= kMaxCellHeight;
+}
+
+} // namespace
+
 TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answers) {
     TerminalSize size;
-    const bool has_cells = now.columns > 0 && now.rows > 0;
-    if (has_cells) {
+    if (now.columns > 0 && now.rows > 0) {
         size.columns = now.columns;
         size.rows = now.rows;
     }
-    if (has_cells && now.width > 0 && now.height > 0) {
-        size.cell_width = now.width / now.columns;
-        size.cell_height = now.height / now.rows;
-    } else if (answers.cell_width > 0 && answers.cell_height > 0) {
-        size.cell_width = answers.cell_width;
-        size.cell_height = answers.cell_height;
-    } else if (answers.window_width > 0 && answers.window_height > 0) {
-        size.cell_width = answers.window_width / size.columns;
-        size.cell_height = answers.window_height / size.rows;
-    }
+    const auto take = [&size](int width, int height) {
+        if (size.cell_width > 0 || !believable_cell(width, height)) return;
+        size.cell_width = width;
+        size.cell_height = height;
+    };
+    if (answers.cell_named) take(answers.cell_width, answers.cell_height);
+    if (now.columns > 0 && now.rows > 0 && now.width > 0 && now.height > 0 && now.width <= kMaxWindowSide &&
+        now.height <= kMaxWindowSide)
+        take(now.width / now.columns, now.height / now.rows);
+    take(answers.cell_width, answers.cell_height);
+    if (answers.window_width > 0 && answers.window_height > 0)
+        take(answers.window_width / size.columns, answers.window_height / size.rows);
     return size;
 }
 
@@ -32,8 +42,8 @@ TerminalSize measure_terminal(const TerminalAnswers& answers) {
     return terminal_size(console_size(), answers);
 }
 
-FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers)
-    : answers_(answers), encoder_(std::move(encoder)) {}
+FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers, std::string whole)
+    : answers_(answers), whole_prefix_(std::move(whole)), encoder_(std::move(encoder)) {}
 
 void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
     self->thread_ = std::thread([self] { self->run(); });
@@ -100,9 +110,17 @@ void FrameWriter::run() {
 void FrameWriter::compose(bool whole) {
     bytes_.clear();
     if (whole) {
-        fit_ = encoder_->fit(measure_terminal(answers_));
+        const TerminalSize size = measure_terminal(answers_);
+        fit_ = encoder_->fit(size);
         encoder_->forget();
+        bytes_ += whole_prefix_;
         bytes_ += kClearScreen;
+        if (fit_.spare_row >= 0) {
+            put_cursor_at(fit_.spare_row, 0, bytes_);
+            bytes_ += kBlackBackground;
+            bytes_.append(static_cast<std::size_t>(std::min<long>(size.columns, kMaxSurfaceSide)), ' ');
+            bytes_ += kAttributesOff;
+        }
     }
     draw_fit(last_, fit_, surface_);
     encoder_->encode(surface_, fit_, bytes_);

@@ -20,15 +20,16 @@
 
 namespace platform {
 
-// The terminal's size as the console gives it (`now`), the cell's pixels from it or else from
-// `answers`.
+// The terminal's size as `now` tells it, with the cell's pixels: ZIZE_CELL's where `answers` hold
+// them, else from `now`, else from the answers. Sizes no real terminal has are not believed.
 TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answers);
 // The same for the terminal's size now.
 TerminalSize measure_terminal(const TerminalAnswers& answers);
 
 class FrameWriter {
   public:
-    FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers);
+    // `whole` is sent before each frame drawn whole (as the palette the picture's colours need).
+    FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers, std::string whole = "");
 
     // Starts the thread; `self` keeps the writer alive while it runs.
     static void start(const std::shared_ptr<FrameWriter>& self);
@@ -46,6 +47,7 @@ class FrameWriter {
     void compose(bool whole);
 
     const TerminalAnswers answers_;
+    const std::string whole_prefix_;
     Waiter waiter_;
     std::atomic<bool> whole_{true};
 

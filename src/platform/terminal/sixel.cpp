@@ -34,8 +34,19 @@ int percent(std::uint32_t argb, int shift) {
 
 class Sixel final : public Encoder {
   public:
-    // The last row is left free: an image reaching it would scroll the screen.
-    Fit fit(const TerminalSize& size) const override { return fit_pixels(size, std::max(1, size.rows - 1)); }
+    // The last row is left out of the image: an image reaching it would scroll the screen. It is
+    // painted black instead, and the picture is centred on the whole terminal as far as the rows
+    // above leave room.
+    Fit fit(const TerminalSize& size) const override {
+        const int image_rows = std::max(1, size.rows - 1);
+        Fit fit = fit_pixels(size, image_rows);
+        if (fit.row != 0 || size.rows < 2) return fit;
+        const int cell_height = fit.height / image_rows;
+        const int centred = (fit.height + cell_height - fit.picture.height) / 2;
+        fit.picture.y = std::clamp(centred, fit.picture.y, fit.height - fit.picture.height);
+        fit.spare_row = size.rows - 1;
+        return fit;
+    }
     void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
         put_cursor_at(fit.row, fit.column, out);
         encode_sixel(surface, fit.width, fit.height, out);

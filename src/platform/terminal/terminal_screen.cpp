@@ -3,9 +3,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "cells.h"
+#include "colours.h"
 #include "console.h"
 #include "control_sequences.h"
 #include "frame_writer.h"
@@ -16,8 +19,17 @@ namespace platform {
 
 namespace {
 
-// How long the terminal has to answer; one that has not answered by then never will.
-constexpr int kAnswerTimeoutMs = 200;
+// How long the terminal has to answer: a link's round trip and more. The answers end with the
+// one every terminal gives, so a terminal that answers is not waited for beyond that.
+constexpr int kAnswerTimeoutMs = 1500;
+// With the encoding chosen by the user the answers only tell the cell's size: not waited for as long.
+constexpr int kForcedAnswerTimeoutMs = 200;
+// How long, when leaving, answers still due are waited for, so they reach no program after this.
+constexpr int kLateAnswerMs = 500;
+// Meta (Alt) sends ESC before the key (xterm's own default sends an 8-bit character); the
+// terminal's setting is saved before and restored after (XTSAVE, XTRESTORE).
+constexpr std::string_view kMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kMetaRestored = "\x1b[?1036r";
 // Frames closer than this are not written while keys are queued: one display refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
@@ -35,35 +47,66 @@ std::uint64_t now_ms() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+TerminalEnvironment environment_now() {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    TerminalEnvironment environment;
+    environment.term = variable("TERM");
+    environment.colorterm = variable("COLORTERM");
+    environment.in_tmux = !variable("TMUX").empty();
+    environment.in_screen = !variable("STY").empty();
+    environment.described_colours = terminal_description().colours;
+    return environment;
+}
+
 // The questions go out and the reader thread, which owns the terminal's input, hands the
 // answers over; keys typed meanwhile go on to the key queue in their order.
-TerminalAnswers ask_terminal() {
+TerminalAnswers ask_terminal(const TerminalEnvironment& environment, int timeout_ms, bool& complete) {
+    complete = true;
     if (!console_input_is_terminal()) return {};
     start_terminal_reader(key_queue());
     TerminalReplies& replies = terminal_replies();
     replies.clear();
-    console_write(kTerminalQuestions);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
-    return read_answers(replies.wait_until(deadline, answers_complete));
+    console_write(terminal_questions(environment));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const std::vector<std::string> got = replies.wait_until(deadline, answers_complete);
+    complete = answers_complete(got);
+    return read_answers(got);
+}
+
+std::string& said_at_exit() {
+    static std::string& said = *new std::string;
+    return said;
+}
+
+std::string depth_in_words(ColourDepth depth) {
+    switch (depth) {
+    case ColourDepth::truecolor: return "true colour";
+    case ColourDepth::colours256: return "256 colours";
+    case ColourDepth::colours16: return "16 colours";
+    }
+    return "";
 }
 
 // What was asked for, or what the terminal's answers choose; quadrants in place of half-blocks
-// where they show more of the page and the terminal draws them. Characters forced without colours
-// take those the terminal would get for them.
-Encoding encoding_for(const TerminalAnswers& answers, const TerminalDescription& described,
-                      const std::optional<EncodingRequest>& forced) {
-    const char* colorterm = std::getenv("COLORTERM");
+// where they show more of the page and the terminal draws them. Characters asked for without
+// colours take those the terminal would get for them.
+Choice choice_for(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                  const std::optional<EncodingRequest>& forced) {
     if (!forced) {
-        Encoding chosen = choose_encoding(answers, colorterm, described.colours);
-        if (chosen.protocol == Protocol::half_blocks && draws_quadrants(answers, std::getenv("TERM")) &&
+        Choice chosen = choose_encoding(answers, environment);
+        if (chosen.encoding.protocol == Protocol::half_blocks && draws_quadrants(answers, environment) &&
             quadrants_show_more(measure_terminal(answers)))
-            chosen.protocol = Protocol::quadrants;
+            chosen.encoding.protocol = Protocol::quadrants;
         return chosen;
     }
     TerminalAnswers cells_only = answers;
     cells_only.kitty = cells_only.sixel = false;
-    return {forced->protocol,
-            forced->colours.value_or(choose_encoding(cells_only, colorterm, described.colours).colours)};
+    const ColourDepth colours =
+        forced->colours.value_or(choose_encoding(cells_only, environment).encoding.colours);
+    return {{forced->protocol, colours}, ""};
 }
 
 } // namespace
@@ -75,29 +118,55 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
         reason = "standard output is no terminal to show the picture in";
         return nullptr;
     }
+    const TerminalEnvironment environment = environment_now();
+    if (shows_nothing(environment) || !terminal_description().moves_cursor) {
+        reason = "the terminal (TERM=" + environment.term + ") cannot show a picture";
+        return nullptr;
+    }
     console_start();
-    const TerminalAnswers answers = ask_terminal();
+    bool complete = true;
+    TerminalAnswers answers =
+        ask_terminal(environment, forced ? kForcedAnswerTimeoutMs : kAnswerTimeoutMs, complete);
+    if (const char* cell = std::getenv("ZIZE_CELL"))
+        answers.cell_named = cell_named(cell, answers.cell_width, answers.cell_height);
     const TerminalDescription& described = terminal_description();
-    const Encoding encoding = encoding_for(answers, described, forced);
-
+    const Choice choice = choice_for(answers, environment, forced);
+    const Encoding encoding = choice.encoding;
     std::unique_ptr<Encoder> encoder = make_encoder(encoding, described.erase_fills_background);
+    // In 16 colours the terminal's own palette would decide them (brown as its yellow): where it
+    // reported an entry of its palette, the palette is set to the page's for the run.
+    const bool set_palette =
+        in_cells(encoding.protocol) && encoding.colours == ColourDepth::colours16 && answers.palette;
+    const bool meta = !in_multiplexer(environment);
 
-    const std::string enter = described.alternate_screen + described.hide_cursor + std::string(kClearScreen);
-    std::string leave = std::string(encoder->leave()) + std::string(kClearScreen) + described.normal_screen +
-                        described.show_cursor;
+    std::string enter = described.alternate_screen + described.hide_cursor;
+    if (meta) enter += kMetaSendsEscape;
+    enter += kClearScreen;
+    std::string leave = std::string(encoder->leave()) + std::string(kClearScreen);
+    if (set_palette) leave += kResetPalette;
+    if (meta) leave += kMetaRestored;
+    leave += described.normal_screen + described.show_cursor;
     console_write(enter);
     console_graphics_mode(enter, leave, redraw_whole);
 
-    auto writer = std::make_shared<FrameWriter>(std::move(encoder), answers);
+    auto writer =
+        std::make_shared<FrameWriter>(std::move(encoder), answers, set_palette ? ega_palette() : "");
     FrameWriter::start(writer);
     active_writer.store(writer.get());
     console_on_resize(redraw_whole);
-    return std::unique_ptr<TerminalScreen>(new TerminalScreen(device, std::move(writer), std::move(leave)));
+    std::string said;
+    if (!forced && choice.fallback())
+        said = std::string("zize: the picture in the terminal was ") +
+               (encoding.protocol == Protocol::quadrants ? "quadrants" : "half-blocks") + " in " +
+               depth_in_words(encoding.colours) + ": " + choice.why + "\n";
+    return std::unique_ptr<TerminalScreen>(
+        new TerminalScreen(device, std::move(writer), std::move(leave), std::move(said), !complete));
 }
 
 TerminalScreen::TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer,
-                               std::string leave)
-    : device_(device), writer_(std::move(writer)), leave_(std::move(leave)) {}
+                               std::string leave, std::string said, bool answers_due)
+    : device_(device), writer_(std::move(writer)), leave_(std::move(leave)), said_(std::move(said)),
+      answers_due_(answers_due) {}
 
 TerminalScreen::~TerminalScreen() {
     console_on_resize(nullptr);
@@ -107,6 +176,16 @@ TerminalScreen::~TerminalScreen() {
     writer_->stop(1000);
     console_graphics_mode("", "", nullptr);
     console_write(leave_);
+    // Answers a slow link still carries are read here, not by the program that comes next.
+    if (answers_due_)
+        terminal_replies().wait_until(
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateAnswerMs), answers_complete);
+    // Said when the program ends, after the text screen it goes back to has been cleared.
+    if (!said_.empty()) {
+        said_at_exit() = said_;
+        static const bool registered = std::atexit([] { std::fputs(said_at_exit().c_str(), stderr); }) == 0;
+        (void)registered;
+    }
 }
 
 void TerminalScreen::refresh(bool now) {

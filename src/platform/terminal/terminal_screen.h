@@ -20,10 +20,13 @@ class FrameWriter;
 class TerminalScreen final : public Screen {
   public:
     // Asks the terminal what it can show (unless `forced` says), takes its alternate screen, or
-    // returns nullptr with the reason when standard output is no terminal.
+    // returns nullptr with the reason when standard output is no terminal or one that can show
+    // nothing (TERM=dumb).
     static std::unique_ptr<TerminalScreen> open(const GraphicsDevice& device,
                                                 std::optional<EncodingRequest> forced, std::string& reason);
-    // Gives the terminal back its normal screen and cursor.
+    // Gives the terminal back its normal screen and cursor, swallows answers still due, and says
+    // on standard error which encoding was chosen and why when the terminal was to choose and the
+    // picture was in characters only.
     ~TerminalScreen() override;
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -34,11 +37,14 @@ class TerminalScreen final : public Screen {
     bool has_keyboard() const override { return false; }
 
   private:
-    TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer, std::string leave);
+    TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer, std::string leave,
+                   std::string said, bool answers_due);
 
     const GraphicsDevice& device_;
     std::shared_ptr<FrameWriter> writer_;
     std::string leave_;
+    std::string said_; // the line on the encoding chosen, written when leaving
+    bool answers_due_; // the terminal's answers had not all come
     std::uint64_t handed_generation_ = ~std::uint64_t{0};
     std::uint64_t last_handed_ms_ = 0;
     WakeFlag woken_;

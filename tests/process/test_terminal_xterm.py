@@ -1,0 +1,70 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The picture in plain xterm under Xvfb, as most users start it: TERM=xterm (whose terminfo entry has 8
+colours), no COLORTERM, no sixel, and Alt sending an 8-bit character. zize proves the true colour by
+reading a colour back and draws half-blocks in it, every page pixel at its centre in a terminal of 640 x
+240 cells, brown as brown (not xterm's #cdcd00); Alt+X zooms out for the run, and xterm's own meta
+setting is back afterwards."""
+import unittest
+
+import graphics_terminal_support as gts
+import terminal_support as ts
+import xsession
+from zize_proc import wait_until
+
+COLUMNS, ROWS = 640, 240
+# A font small enough for 640 x 240 cells of 2 x 4 pixels; Alt as xterm has it by default, said here.
+XTERM = ["xterm", "-fa", "DejaVu Sans Mono", "-fs", "2", "-geometry", f"{COLUMNS}x{ROWS}", "-bg",
+         gts.BACKGROUND_HEX, "-fg", "white", "-bw", "0", "-xrm", "XTerm*eightBitInput: true", "-xrm",
+         "XTerm*metaSendsEscape: false", "-e"]
+BROWN = (0xAA, 0x55, 0x00)
+XTERM_YELLOW = (0xCD, 0xCD, 0x00)
+
+
+def frames(log):
+    """What zize wrote from its first frame on (after its questions and the alternate screen)."""
+    return log[log.find(b"\x1b[?1049h"):]
+
+
+@unittest.skipIf(xsession.missing_tools("Xvfb", "xterm", "xdotool", "xwd", "script"),
+                 "Xvfb, xterm, xdotool, xwd or script is not installed")
+class PlainXterm(xsession.XvfbTestCase):
+    def shows(self, term, codes):
+        """Waits until the bytes written, played onto xterm's cells, show the page after `codes`."""
+        want = xsession.replay(codes)
+        box = xsession.letterbox(COLUMNS, 2 * ROWS)
+        faults = ["nothing written"]
+
+        def shown():
+            nonlocal faults
+            grid = ts.play_half_blocks(frames(term.read("log", "rb")), COLUMNS, ROWS)
+            got = ts.page_at_centres(grid, box)
+            faults = [] if got == want else [xsession.describe_difference(got, want)]
+            return not faults
+
+        wait_until(shown, 20, step=0.3)
+        return faults
+
+    def test_true_colour_half_blocks_every_page_pixel_and_alt_x_zooms_out(self):
+        # After zize, the next two bytes Alt+X sends.
+        term = gts.GraphicalTerminal(self.x, XTERM, after="stty raw -echo; head -c 2 > {dir}/alt")
+        self.addCleanup(term.close)
+        self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
+        term.keys("x", "y")
+        self.assertEqual(self.shows(term, []), [], "home view")
+        written = frames(term.read("log", "rb"))
+        self.assertIn(b"\x1b[38;2;", written, "not in true colour")
+        colours = {rgb for row in self.x.capture(term.window).rgb_rows() for rgb in row}
+        self.assertIn(BROWN, colours, "brown is not shown as brown")
+        self.assertNotIn(XTERM_YELLOW, colours)
+
+        term.keys("plus", "plus", "alt+x")
+        self.assertEqual(self.shows(term, [43, 43, 0, 45]), [], "Alt+X did not zoom out")
+        gts.assert_left_cleanly(self, self.x, term)
+        term.keys("alt+x", "alt+x")
+        sent = wait_until(lambda: len(term.read("alt", "rb")) == 2 and term.read("alt", "rb"), 10)
+        self.assertTrue(sent, "Alt+X sent nothing after zize")
+        self.assertFalse(sent.startswith(b"\x1b"), f"xterm's 8-bit meta not given back: Alt+X sent {sent!r}")
+
+
+if __name__ == "__main__":
+    unittest.main()
