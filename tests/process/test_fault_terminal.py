@@ -13,17 +13,11 @@ import unittest
 
 import terminal_support as ts
 import xsession
+from terminal_support import (ENTER, HIDE_CURSOR, LEAVE, QUESTIONS_END, SIXEL_START, STRING_END,
+                              given_back)
 from zize_proc import TITLE, PtyRun, on_terminal
 
 MISSING = xsession.missing_tools("stty")
-QUESTIONS_END = b"\x1b[c"
-# xterm's terminfo: the alternate screen and the cursor.
-ENTER = b"\x1b[?1049h"
-LEAVE = b"\x1b[?1049l"
-SHOW_CURSOR = b"\x1b[?25h"
-HIDE_CURSOR = b"\x1b[?25l"
-SIXEL_START = b"\x1bP9;1q"
-STRING_END = b"\x1b\\"
 UPPER_HALF = b"\xe2\x96\x80"
 COLUMNS, ROWS = 100, 30
 # Cells of 8 x 16 pixels: a sixel frame is tens of kilobytes, more than a pseudo-terminal holds.
@@ -34,19 +28,6 @@ AT_ONCE = 2.0
 
 def start(screen, size=(ROWS, COLUMNS), **kwargs):
     return PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True, size=size, **kwargs)
-
-
-def given_back(output):
-    """Whether the output, after the last time it took the alternate screen, leaves it and shows the
-    cursor again, outside any image or control string: every one begun before the way back is ended
-    before it."""
-    rest = output[output.rfind(ENTER):]
-    left = rest.find(LEAVE)
-    if left < 0 or SHOW_CURSOR not in rest[left:]:
-        return False
-    before = rest[:left]
-    begun = max(before.rfind(SIXEL_START), before.rfind(b"\x1b_G"))
-    return begun < 0 or STRING_END in before[begun:]
 
 
 def flood_unread(run, seconds):
