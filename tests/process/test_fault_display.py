@@ -59,7 +59,7 @@ class HugeWindow(xsession.XvfbTestCase):
         self.x.xdotool("windowfocus", "--sync", window, check=False)
         self.x.xdotool("key", "Escape")
         self.assertEqual(run.wait_for_end(10), 0)
-        self.assertTrue(self.x.window_gone())
+        self.assertTrue(self.x.window_gone(window=window))
         self.assertTrue(run.settings_restored())
 
 

@@ -50,7 +50,7 @@ class WindowFaults(xsession.XvfbTestCase):
                 time.sleep(0.3)
                 self.press(window, "Escape")
                 self.assertEqual(run.wait_for_end(5), 0, "the window stopped answering")
-                self.assertTrue(self.x.window_gone())
+                self.assertTrue(self.x.window_gone(window=window))
                 self.assertTrue(run.settings_restored())
 
     def test_messages_standard_error_cannot_take_leave_the_window_answering(self):
@@ -98,7 +98,7 @@ class WindowFaults(xsession.XvfbTestCase):
                 print(f"\n{how} during a flood: ended in {took:.3f} s", file=sys.stderr)
                 self.assertEqual(status, 0)
                 self.assertLess(took, PROMPT_TIME, f"the {how} waited behind the keys typed ahead")
-                self.assertTrue(self.x.window_gone())
+                self.assertTrue(self.x.window_gone(window=window))
                 typing.join()
                 self.assertTrue(run.settings_restored())
 

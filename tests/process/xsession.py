@@ -218,8 +218,11 @@ class Xvfb:
             return found[0] if kept else None
         return wait_until(stays, seconds, step=0.2)
 
-    def window_gone(self, name="Zize", seconds=5):
-        """Whether no window titled `name` is left (waiting up to `seconds`)."""
+    def window_gone(self, name="Zize", seconds=5, window=None):
+        """Whether no window titled `name` is left (waiting up to `seconds`); given the id of the
+        program's own `window`, whether that one is gone, whatever another program shows here."""
+        if window is not None:
+            return wait_until(lambda: not self.window_exists(window), seconds) is not None
         return wait_until(lambda: not self.xdotool("search", "--name", f"^{name}$", check=False), seconds) is not None
 
     def window_title(self, window):
