@@ -107,7 +107,7 @@ void restore_terminal_at_once() {
         const ssize_t n = write(terminal_now, bytes + done, size - done);
         if (n > 0)
             done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR)
+        else if (n == 0 || errno != EINTR)
             break;
     }
     if (done == size || fork() != 0) return;
