@@ -3,6 +3,7 @@
 // restoration on every way out.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,8 +69,6 @@ std::atomic<bool> continued{false};
 // O_NONBLOCK of its own: the flags of standard output's open file are shared with every program
 // using it, and the way back must not wait on a terminal that reads nothing. -1 when there is none.
 int terminal_now = -1;
-// Set in the child that writes the rest of a way back (below).
-volatile std::sig_atomic_t way_back_child = 0;
 
 // The way back: the bytes that leave the picture's screen, after ST, which ends an image or a
 // control string that a write cut off may have left open, so that they are read as controls.
@@ -110,11 +109,18 @@ void restore_terminal_at_once() {
         else if (n == 0 || errno != EINTR)
             break;
     }
-    if (done == size || fork() != 0) return;
-    way_back_child = 1;
-    // The hang-up the program's end may send its process group (it led the terminal's session)
-    // does not end this child; a terminal truly gone fails its write.
-    std::signal(SIGHUP, SIG_IGN);
+    if (done == size) return;
+    // The child takes no signal from its first moment: neither the hang-up the program's end sends
+    // its process group (when it led the terminal's session) nor any other ends it before it has
+    // written; a terminal truly gone fails its write.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    if (fork() != 0) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return;
+    }
     write_all(STDOUT_FILENO, bytes + done, size - done);
     _exit(0);
 }
@@ -156,7 +162,7 @@ void unblock(int sig) {
 // thread writes a frame after the way back.
 void on_fatal_signal(int sig) {
     const int saved_errno = errno;
-    if (!way_back_child) restore_terminal_at_once();
+    restore_terminal_at_once();
     std::signal(sig, SIG_DFL);
     unblock(sig);
     std::raise(sig);
