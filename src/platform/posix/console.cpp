@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -253,12 +254,31 @@ void console_restore_now() {
 }
 
 void console_message(std::string_view message) {
-    // Where standard error is a pipe or a terminal, it takes a line without waiting when it says it
-    // has room (a line is shorter than what a pipe writes at once); a file always does.
+    // Where standard error is a pipe, a terminal or a socket, the line goes through a second open
+    // file of it with O_NONBLOCK of its own (the shared one's flags are every user's): what it does
+    // not take now is dropped. Where that cannot be opened, the line is written only when standard
+    // error says it has room for it. A file always takes it.
+    static const int separate = [] {
+        struct stat what {};
+        if (fstat(STDERR_FILENO, &what) != 0 || S_ISREG(what.st_mode)) return -2;
+        return open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }();
     const std::string line = "zize: " + std::string(message) + "\n";
-    pollfd room{STDERR_FILENO, POLLOUT, 0};
-    if (poll(&room, 1, 0) == 1 && (room.revents & POLLOUT) != 0)
+    if (separate == -2) {
         write_all(STDERR_FILENO, line.data(), line.size());
+    } else if (separate >= 0) {
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t n = write(separate, line.data() + done, line.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+    } else {
+        pollfd room{STDERR_FILENO, POLLOUT, 0};
+        if (poll(&room, 1, 0) == 1 && (room.revents & POLLOUT) != 0)
+            write_all(STDERR_FILENO, line.data(), line.size());
+    }
 }
 
 void console_break_key(bool enabled) {
