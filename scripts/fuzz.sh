@@ -13,12 +13,13 @@ build=build/fuzz
 
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_FUZZ=ON -DZIZE_TESTS=OFF \
     -DZIZE_BENCH=OFF -DZIZE_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j"$(nproc)" --target key_commands_fuzz terminal_decoder_fuzz
+cmake --build "$build" -j"$(nproc)" --target key_commands_fuzz terminal_decoder_fuzz \
+    terminal_answers_fuzz terminal_encoders_fuzz
 
-declare -A max_len=([key_commands]=200 [terminal_decoder]=512)
+declare -A max_len=([key_commands]=200 [terminal_decoder]=512 [terminal_answers]=512 [terminal_encoders]=256)
 mkdir -p "$build/artifacts"
 pids=()
-for target in key_commands terminal_decoder; do
+for target in key_commands terminal_decoder terminal_answers terminal_encoders; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     cp fuzz/corpus/"$target"/* "$corpus"/
@@ -32,7 +33,7 @@ done
 
 status=0
 n=0
-for target in key_commands terminal_decoder; do
+for target in key_commands terminal_decoder terminal_answers terminal_encoders; do
     if wait "${pids[$n]}"; then result=passed; else result=FAILED; status=1; fi
     n=$((n + 1))
     log="$build/$target.log"
@@ -42,7 +43,7 @@ for target in key_commands terminal_decoder; do
     echo "$target: $result, ${runs:-?} executions in ${time:-?} s, ${coverage:-cov: ?} edges," \
          "corpus $(find "$build/corpus/$target" -type f | wc -l) inputs"
     if [ "$result" = FAILED ]; then
-        grep -E 'ERROR|runtime error|SUMMARY|^key_commands:|^terminal decoder:' "$log" | head -n 20 || true
+        grep -E 'ERROR|runtime error|SUMMARY|^key_commands:|^terminal decoder:|^terminal answers:|^terminal encoders:' "$log" | head -n 20 || true
         ls "$build"/artifacts/"$target"-* 2>/dev/null || true
     fi
 done

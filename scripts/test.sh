@@ -35,12 +35,14 @@ cmake --build build/sanitize -j"$build_jobs"
 echo "== fuzzers ($SECONDS s in)"
 scripts/fuzz.sh
 
-# The threads of the program itself under ThreadSanitizer: the reader thread and the window.
-echo "== thread sanitizer build, the program and its threads test ($SECONDS s in)"
+# The program's threads under ThreadSanitizer, through the whole process suite: the reader thread,
+# the frame writer, the window, and the signal handlers that run on any of them. The install and
+# package tests are left out: they check files, and would build everything under the sanitizer.
+echo "== thread sanitizer build, the process tests ($SECONDS s in)"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZE_TESTS=ON -DZIZE_BENCH=OFF -DZIZE_FUZZ=OFF \
       -DZIZE_SANITIZE=thread >/dev/null
 cmake --build build/tsan -j"$build_jobs" --target zize zize_replay
-(cd build/tsan && ctest --output-on-failure -R '^process\.test_fault_threads$')
+(cd build/tsan && ctest --output-on-failure -j"$jobs" -R '^process\.' -E '^process\.test_(install|release)$')
 
 echo "== benchmarks, one brief run, times not judged ($SECONDS s in)"
 build/release/bench/zize_bench --benchmark_min_time=0.01

@@ -63,14 +63,19 @@ int registerbgidriver(void (*driver)()) {
 
 void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char*) {
     if (initialized) return;
+    // Off before the screen opens: Ctrl-C while it does (the wait for a terminal's answers, say)
+    // is a key code too.
+    platform::console_break_key(false);
     screen = platform::open_screen(device, failure);
-    if (!screen) return;
+    if (!screen) {
+        platform::console_break_key(true);
+        return;
+    }
     platform::key_queue().set_wake([shown = screen.get()] { shown->wake(); });
     initialized = true;
     *graphdriver = VGA;
     *graphmode = 2;
     device.enter_mode();
-    platform::console_break_key(false);
 }
 
 void setgraphmode(int) {

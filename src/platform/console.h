@@ -32,6 +32,10 @@ void console_break_key(bool enabled);
 // Clears the terminal and homes its cursor; does nothing when standard output is no terminal.
 void console_clear();
 
+// Writes "zize: " and `message` as a line on standard error, if it can take the line now: a message
+// never makes the program wait (on a pipe nobody reads, say); one it cannot take is dropped.
+void console_message(std::string_view message);
+
 // Starts, once, what reads the terminal's keys into `queue`.
 void start_terminal_reader(KeyQueue& queue);
 

@@ -147,6 +147,8 @@ def assert_left_cleanly(test, x, term):
     left on its normal screen."""
     term.keys("Escape")
     test.assertEqual(term.status(), 0)
+    # Written by the terminal's shell just after the status.
+    wait_until(lambda: term.read("after"), 15)
     test.assertEqual(term.read("after"), term.read("before"), "the terminal's settings")
     settle()
     rows = x.capture(term.window).rgb_rows()

@@ -15,6 +15,30 @@ SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 CONTROL = re.compile(r"\x1b\[([0-9;?]*)([A-Za-z])")
 
 
+# What zize writes a terminal: the questions' end, and by xterm's terminfo the alternate screen and
+# the cursor; a sixel image's start and the end of any control string.
+QUESTIONS_END = b"\x1b[c"
+ENTER = b"\x1b[?1049h"
+LEAVE = b"\x1b[?1049l"
+SHOW_CURSOR = b"\x1b[?25h"
+HIDE_CURSOR = b"\x1b[?25l"
+SIXEL_START = b"\x1bP9;0q"
+STRING_END = b"\x1b\\"
+
+
+def given_back(output):
+    """Whether the output, after the last time it took the alternate screen, leaves it and shows the
+    cursor again, outside any image or control string: one begun before the way back is ended before
+    it."""
+    rest = output[output.rfind(ENTER):]
+    left = rest.find(LEAVE)
+    if left < 0 or SHOW_CURSOR not in rest[left:]:
+        return False
+    before = rest[:left]
+    begun = max(before.rfind(SIXEL_START), before.rfind(b"\x1b_G"))
+    return begun < 0 or STRING_END in before[begun:]
+
+
 def terminal_env(screen, **extra):
     """The environment of zize in a terminal with no display, with ZIZE_SCREEN=`screen` and no COLORTERM
     of the machine's own, so that only the terminal's answers and TERM choose the colours."""

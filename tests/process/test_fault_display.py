@@ -4,14 +4,13 @@ largest size and the program goes on; a server that accepts the connection and n
 given up after a few seconds with the graphics failure and a reason; a server that dies while the
 window is being created ends the program as a lost server does at any other time."""
 import re
-import signal
 import sys
 import time
 import unittest
 
 import xsession
 from usage import memory_kb
-from xsession import SilentDisplay
+from xsession import HeldDisplay, SilentDisplay
 from zize_proc import FAILURE, TITLE, PtyRun, no_display_env, on_terminal
 
 MISSING = xsession.missing_tools("Xvfb", "xdotool", "xwd", "xwininfo", "xdpyinfo", "stty")
@@ -35,8 +34,9 @@ class HugeWindow(xsession.XvfbTestCase):
         env = self.x.env()
         # SDL's software renderer (the sanitizer builds use it) asks for a frame of the window's new
         # size before the program can take the window back; at 32767 x 32766 that size overflows
-        # SDL's int and the allocation fails, which SDL survives. AddressSanitizer would abort there.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "allocator_may_return_null=1"]))
+        # SDL's int and the allocation fails, which SDL survives. The sanitizers would abort there.
+        for options in ("ASAN_OPTIONS", "TSAN_OPTIONS"):
+            env[options] = ":".join(filter(None, [env.get(options), "allocator_may_return_null=1"]))
         run = start(env)
         self.addCleanup(run.close)
         run.send(b"xy")
@@ -59,7 +59,7 @@ class HugeWindow(xsession.XvfbTestCase):
         self.x.xdotool("windowfocus", "--sync", window, check=False)
         self.x.xdotool("key", "Escape")
         self.assertEqual(run.wait_for_end(10), 0)
-        self.assertTrue(self.x.window_gone())
+        self.assertTrue(self.x.window_gone(window=window))
         self.assertTrue(run.settings_restored())
 
 
@@ -84,13 +84,12 @@ class ServerDiesWhileTheWindowIsMade(unittest.TestCase):
     def test_the_end_is_that_of_a_lost_server(self):
         # The server is killed at moments spread over the window's creation.
         for delay_ms in [0, 5, 10, 15, 20, 25, 30, 35, 40, 50, 60, 80] * 2:
-            with self.subTest(delay_ms=delay_ms), xsession.Xvfb() as x:
-                run = start(x.env())
+            with self.subTest(delay_ms=delay_ms), xsession.Xvfb() as x, HeldDisplay(x) as held:
+                run = start(held.env())
                 try:
                     run.send(b"xy")
                     time.sleep(delay_ms / 1000)
-                    x.proc.send_signal(signal.SIGKILL)
-                    x.proc.wait()
+                    held.kill_server()
                     status = run.wait(15)
                     if status == 255:  # gone before the program connected: no window at all
                         self.assertIn(on_terminal(FAILURE), run.output)

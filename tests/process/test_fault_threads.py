@@ -9,15 +9,10 @@ import time
 import unittest
 
 import xsession
-from zize_proc import BIN, TITLE, PtyRun, on_terminal
+from zize_proc import TITLE, PtyRun, built_with_thread_sanitizer, on_terminal
 
 MISSING = xsession.missing_tools("Xvfb", "xdpyinfo", "stty")
 PROMPT_END = on_terminal(TITLE).split(b"\n")[-1]
-
-
-def built_with_thread_sanitizer():
-    with open(BIN, "rb") as f:
-        return b"libtsan" in f.read()
 
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
@@ -26,7 +21,8 @@ class KeysWhileTheWindowOpens(xsession.XvfbTestCase):
         reports = tempfile.mkdtemp(prefix="zize-tsan-")
         # SDL renders in software, so that no graphics driver's threads are watched.
         env = self.x.env()
-        env.update(TSAN_OPTIONS=f"log_path={reports}/report halt_on_error=0", SDL_RENDER_DRIVER="software",
+        options = ":".join(filter(None, [env.get("TSAN_OPTIONS"), f"log_path={reports}/report", "halt_on_error=0"]))
+        env.update(TSAN_OPTIONS=options, SDL_RENDER_DRIVER="software",
                    SDL_FRAMEBUFFER_ACCELERATION="0")
         for attempt in range(3):
             with self.subTest(attempt=attempt), PtyRun(env=env, controlling=True) as run:

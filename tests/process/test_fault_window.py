@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The window under unlucky starts and hostile use: started with standard input, output or error
 closed, its X connection takes none of their numbers, and a message on standard error (a failed Print
-Screen) leaves the window answering; closing the window, or ESC typed into it, ends the program at
-once while a flood of keys typed into the terminal is still arriving; a file-size limit makes Print
-Screen fail like any file that cannot be written."""
+Screen) leaves the window answering, even when standard error is a pipe nobody reads; closing the
+window, or ESC typed into it, ends the program at once while a flood of keys typed into the terminal
+is still arriving; a file-size limit makes Print Screen fail like any file that cannot be written."""
 import os
+import subprocess
 import sys
 import tempfile
 import threading
@@ -23,8 +24,8 @@ FLOOD_SECONDS = 5.0
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
 class WindowFaults(xsession.XvfbTestCase):
-    def start(self, redirect="", cwd=None, setup=""):
-        run = PtyRun(env=self.x.env(), controlling=True, redirect=redirect, cwd=cwd, setup=setup)
+    def start(self, redirect="", cwd=None, setup="", stderr=None):
+        run = PtyRun(env=self.x.env(), controlling=True, redirect=redirect, cwd=cwd, setup=setup, stderr=stderr)
         self.addCleanup(run.close)
         if "<&-" not in redirect:
             self.assertTrue(run.read_until(PROMPT_END) or ">&-" in redirect, run.output)
@@ -49,8 +50,18 @@ class WindowFaults(xsession.XvfbTestCase):
                 time.sleep(0.3)
                 self.press(window, "Escape")
                 self.assertEqual(run.wait_for_end(5), 0, "the window stopped answering")
-                self.assertTrue(self.x.window_gone())
+                self.assertTrue(self.x.window_gone(window=window))
                 self.assertTrue(run.settings_restored())
+
+    def test_messages_standard_error_cannot_take_leave_the_window_answering(self):
+        # Standard error a pipe nobody reads: its buffer is full long before the last message.
+        run, window = self.start(cwd="/proc", stderr=subprocess.PIPE)
+        self.addCleanup(run.proc.stderr.close)
+        self.x.xdotool("windowfocus", "--sync", window, check=False)
+        self.x.xdotool("key", "--repeat", "2000", "--delay", "0", "Print")
+        self.press(window, "Escape")
+        self.assertEqual(run.wait_for_end(5), 0, "the window stopped answering")
+        self.assertTrue(run.settings_restored())
 
     def request_close(self, window):
         with xlib.Connection(self.x.display) as connection:
@@ -87,7 +98,7 @@ class WindowFaults(xsession.XvfbTestCase):
                 print(f"\n{how} during a flood: ended in {took:.3f} s", file=sys.stderr)
                 self.assertEqual(status, 0)
                 self.assertLess(took, PROMPT_TIME, f"the {how} waited behind the keys typed ahead")
-                self.assertTrue(self.x.window_gone())
+                self.assertTrue(self.x.window_gone(window=window))
                 typing.join()
                 self.assertTrue(run.settings_restored())
 

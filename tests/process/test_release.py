@@ -16,12 +16,19 @@ from zize_proc import BIN, InstalledTestCase, PtyRun
 
 BUILD = os.path.dirname(os.path.abspath(BIN))
 MISSING = xsession.missing_tools("cmake", "cpack", "man", "appstreamcli", "desktop-file-validate", "lintian",
-                                 "dpkg-deb", "Xvfb", "xprop", "xdotool")
+                                 "dpkg-deb", "readelf", "Xvfb", "xprop", "xdotool")
 
 
 def version():
     with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
         return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M).group(1)
+
+
+def built_for_release():
+    """Whether the build is a release build, hardened as the distribution hardens its packages (the
+    sanitizer builds are not)."""
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        return re.search(r"^CMAKE_BUILD_TYPE:\w+=Release$", f.read(), re.M) is not None
 
 
 def run(*command, **kwargs):
@@ -107,9 +114,26 @@ class Package(unittest.TestCase):
             self.assertIn(library, depends)
 
     def test_lintian_finds_nothing(self):
-        done = run("lintian", "--pedantic", "--fail-on", "error,warning,info,pedantic", self.deb)
+        # Of a release build, the informational tags too: among them, those of a binary built
+        # without the hardening.
+        shown = ["--display-info"] if built_for_release() else []
+        done = run("lintian", "--pedantic", *shown, "--fail-on", "error,warning,info,pedantic", self.deb)
         tags = [line for line in done.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
         self.assertEqual((done.returncode, tags), (0, []), done.stderr)
+
+    def test_the_binary_has_the_distribution_hardening(self):
+        if not built_for_release():
+            self.skipTest("not a release build")
+        extracted = os.path.join(self.out, "extracted")
+        run("dpkg-deb", "-x", self.deb, extracted)
+        binary = os.path.join(extracted, "usr", "bin", "zize")
+        dynamic = run("readelf", "--dynamic", binary).stdout
+        self.assertTrue(re.search(r"\(FLAGS\) +BIND_NOW", dynamic), "relocations resolved at start")
+        self.assertIn("GNU_RELRO", run("readelf", "--program-headers", binary).stdout, "and then read-only")
+        imported = run("readelf", "--dyn-syms", "--wide", binary).stdout
+        symbols = set(re.findall(r"\b(__\w+_chk|__stack_chk_fail)\b", imported))
+        self.assertIn("__stack_chk_fail", symbols, "a stack protector")
+        self.assertTrue(symbols - {"__stack_chk_fail"}, "checked string and memory functions")
 
     def test_holds_the_release_files_where_Debian_keeps_them(self):
         listing = run("dpkg-deb", "-c", self.deb).stdout

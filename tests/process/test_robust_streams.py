@@ -5,6 +5,7 @@ grows, and leaves the terminal as it found it.
 When standard input ends (or is closed), no key can come from it any more: at the title screen that
 reads as ESC, so the title screen is left at once and, with a display, the window opens; from then on
 the keys come from the window alone."""
+import fcntl
 import os
 import subprocess
 import threading
@@ -14,7 +15,7 @@ import unittest
 import xsession
 from usage import idle_cpu, memory_kb, under_address_sanitizer
 from xsession import WINDOW_TOOLS, assert_shows
-from zize_proc import FAILURE, TITLE, PtyRun, no_display_env, on_terminal
+from zize_proc import FAILURE, TITLE, PtyRun, built_with_thread_sanitizer, no_display_env, on_terminal
 
 
 # Generous: a program that polls or spins uses far more, one that waits uses next to none.
@@ -109,9 +110,14 @@ class WithAWindow(xsession.XvfbTestCase):
             self.assertTrue(self.x.window_gone())
 
     def test_a_million_key_codes_piped_in_cost_no_memory(self):
-        codes = b"xy" + b"+-" * 500_000 + b"\x1b"
+        # Many times what the pipe (made small) and the program's queue hold; fewer where each code
+        # is drawn many times slower.
+        pairs = 20_000 if built_with_thread_sanitizer() else 500_000
+        codes = b"xy" + b"+-" * pairs + b"\x1b"
         fed = []
         with PtyRun(env=self.x.env(), controlling=True, stdin=subprocess.PIPE) as run:
+            fcntl.fcntl(run.proc.stdin, fcntl.F_SETPIPE_SZ, 4096)
+
             def feed():
                 try:
                     run.proc.stdin.write(codes)

@@ -11,29 +11,15 @@ import unittest
 import graphics_terminal_support as gts
 import terminal_support as ts
 import xsession
+from terminal_support import ENTER, HIDE_CURSOR, LEAVE, QUESTIONS_END, SIXEL_START, given_back
 from zize_proc import BIN, FAILURE, TITLE, PtyRun, no_display_env, on_terminal
 
-QUESTIONS_END = b"\x1b[c"
-# xterm's terminfo: the alternate screen and the cursor.
-ENTER = b"\x1b[?1049h"
-LEAVE = b"\x1b[?1049l"
-SHOW_CURSOR = b"\x1b[?25h"
-HIDE_CURSOR = b"\x1b[?25l"
 COLUMNS, ROWS = 100, 30
 REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
-SIXEL_START = b"\x1bP9;0q"
 
 
 def start(screen="terminal"):
     return PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True, size=(ROWS, COLUMNS))
-
-
-def given_back(output):
-    """Whether the output, after the last time it took the alternate screen, leaves it and shows the
-    cursor again."""
-    rest = output[output.rfind(ENTER):]
-    left = rest.find(LEAVE)
-    return left >= 0 and SHOW_CURSOR in rest[left:]
 
 
 class SilentTerminal(unittest.TestCase):

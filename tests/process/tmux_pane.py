@@ -189,6 +189,9 @@ def terminal_faults(pane):
     must edit the line (the terminal's own line editing, which dash relies on), and the settings
     must be those from before zize started."""
     faults = []
+    # Keys typed while zize is still on its way out would be read by it, not by the shell.
+    if wait_until(lambda: all(name != "zize" for _, name in pane.processes()), 15) is None:
+        return [f"the program has not ended: {pane.processes()}"]
     pane.line("clear")
     if not pane.wait_for(lambda lines: lines[0] == pane.prompt and not any(lines[1:])):
         return ["the shell did not clear the screen: " + repr(pane.screen())]

@@ -6,10 +6,12 @@ import array
 import os
 import select
 import shutil
+import signal
 import socket
 import struct
 import subprocess
 import sys
+import threading
 import unittest
 
 import ega
@@ -223,8 +225,11 @@ class Xvfb:
             return found[0] if kept else None
         return wait_until(stays, seconds, step=0.2)
 
-    def window_gone(self, name="Zize", seconds=5):
-        """Whether no window titled `name` is left (waiting up to `seconds`)."""
+    def window_gone(self, name="Zize", seconds=5, window=None):
+        """Whether no window titled `name` is left (waiting up to `seconds`); given the id of the
+        program's own `window`, whether that one is gone, whatever another program shows here."""
+        if window is not None:
+            return wait_until(lambda: not self.window_exists(window), seconds) is not None
         return wait_until(lambda: not self.xdotool("search", "--name", f"^{name}$", check=False), seconds) is not None
 
     def window_title(self, window):
@@ -291,6 +296,94 @@ class SilentDisplay:
 
     def close(self):
         self.sock.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class HeldDisplay:
+    """A display number of the test's own in front of server `x`, for a server killed while a
+    program is still connecting: each connection made to `display` is relayed to the server until
+    `kill_server()`, and ended at once after it. A killed server's own number is free at once, and
+    the next X server started on the machine (another test's) takes it, so a program connecting
+    then would reach that server and make its window there; this number no server can take while
+    the test holds it."""
+
+    def __init__(self, x):
+        self.x = x
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # The name in the abstract namespace that Xlib tries first, and an X server takes a number
+        # only where that name is free.
+        for number in range(500, 1000):
+            try:
+                self.listener.bind(f"\0/tmp/.X11-unix/X{number}")
+                break
+            except OSError:
+                continue
+        else:
+            raise RuntimeError("no free X display number")
+        self.listener.listen(8)
+        self.display = f":{number}"
+        self.server = f"\0/tmp/.X11-unix/X{x.display[1:]}"
+        self.killed = False
+        self.lock = threading.Lock()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def env(self):
+        return {**self.x.env(), "DISPLAY": self.display}
+
+    def kill_server(self):
+        with self.lock:
+            self.killed = True
+        self.x.proc.send_signal(signal.SIGKILL)
+        self.x.proc.wait()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return  # closed
+            server = None
+            with self.lock:
+                if not self.killed:
+                    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    try:
+                        server.connect(self.server)
+                    except OSError:
+                        server.close()
+                        server = None
+            if server is None:
+                client.close()
+            else:
+                threading.Thread(target=self._relay, args=(client, server), daemon=True).start()
+
+    @staticmethod
+    def _relay(client, server):
+        other = {client: server, server: client}
+        try:
+            while True:
+                ready, _, _ = select.select(list(other), [], [])
+                for end in ready:
+                    data = end.recv(65536)
+                    if not data:
+                        return
+                    other[end].sendall(data)
+        except OSError:
+            pass
+        finally:
+            client.close()
+            server.close()
+
+    def close(self):
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.listener.close()
 
     def __enter__(self):
         return self

@@ -65,6 +65,14 @@ def clear_for(term):
     return re.sub(rb"\$<[0-9.*/]*>", b"", done.stdout) if done.returncode == 0 else ANSI_CLEAR
 
 
+@functools.cache
+def built_with_thread_sanitizer():
+    """Whether the binary under test is built with ThreadSanitizer, under which it runs many times
+    slower."""
+    with open(BIN, "rb") as f:
+        return b"libtsan" in f.read()
+
+
 # What clears the terminal the tests run in (the TERM they pass on to the program).
 CLEAR = clear_for(os.environ.get("TERM"))
 
@@ -230,11 +238,13 @@ class PtyRun:
         self.master = None
 
     def open_window(self, x, seconds=15):
-        """Passes the title screen with two key codes; the id of the window that opens on `x`."""
+        """Passes the title screen with two key codes; the id of the window that this program opens on
+        `x`: another program's, which a server whose display number was another's may hold, is never
+        taken for it."""
         if not self.read_until(TITLE.split(b"\n")[-1]):
             raise AssertionError(f"no title screen: {self.output!r}")
         self.send(b"ab")
-        window = x.find_window("Zize", seconds=seconds)
+        window = x.window_of(self.proc.pid, seconds=seconds)
         if window is None:
             raise AssertionError(f"no window titled Zize: {self.output!r}")
         return window

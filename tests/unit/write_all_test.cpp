@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one loop that writes a whole buffer: a write interrupted by a signal before it wrote
-// anything is made again, and everything arrives.
+// anything is made again, a non-blocking file that is full is written on once it has room, and
+// everything arrives.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -61,6 +62,28 @@ TEST(WriteAll, AWriteInterruptedBeforeItWroteAnythingIsMadeAgain) {
 
     EXPECT_TRUE(written);
     EXPECT_EQ(read_back, filled + bytes.size());
+}
+
+TEST(WriteAll, ANonBlockingFileThatIsFullIsWrittenOnOnceItHasRoom) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    const std::string bytes(300000, 'z'); // several times what the pipe holds
+    std::size_t read_back = 0;
+    std::thread reader([&] {
+        // Nothing read for a while: the pipe fills and the writes fail with EAGAIN.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char got[4096];
+        for (ssize_t n; (n = read(ends[0], got, sizeof got)) > 0;)
+            read_back += static_cast<std::size_t>(n);
+    });
+    const bool written = write_all(ends[1], bytes.data(), bytes.size());
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(read_back, bytes.size());
 }
 
 TEST(WriteAll, AFileThatTakesNoMoreIsAFailure) {

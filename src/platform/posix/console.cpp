@@ -2,15 +2,19 @@
 // The terminal the program was started in: its settings while the program runs, and their
 // restoration on every way out.
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,6 +22,7 @@
 
 #include "console.h"
 #include "posix/graphics_mode.h"
+#include "posix/terminal_output.h"
 #include "posix/terminfo.h"
 #include "posix/write_all.h"
 
@@ -30,27 +35,95 @@ bool have_terminal = false;
 termios saved{};
 termios raw{};
 
-// A screen showing the picture in the terminal itself (see console_graphics_mode). Written from
-// signal handlers, so kept in fixed buffers and written by write_all, which calls write() alone.
-struct GraphicsBytes {
-    char bytes[256];
-    volatile std::sig_atomic_t length = 0;
-};
-GraphicsBytes enter_graphics;
-GraphicsBytes leave_graphics;
-void (*volatile graphics_resumed)() = nullptr;
-// Set when the program is continued after a stop.
-volatile std::sig_atomic_t continued = 0;
+// A screen showing the picture in the terminal itself (see console_graphics_mode). Read by signal
+// handlers, which may run on any thread while the program's thread sets them: each text set is kept
+// unchanged for the life of the process (a screen sets a few), and is published once complete.
+class HandlerText {
+  public:
+    void set(std::string_view text) {
+        if (text.empty()) {
+            current_.store(nullptr);
+            return;
+        }
+        kept_.emplace_back(text.substr(0, kLimit));
+        current_.store(&kept_.back());
+    }
+    // Safe in a signal handler.
+    std::string_view get() const {
+        const std::string* text = current_.load();
+        return text != nullptr ? std::string_view(*text) : std::string_view();
+    }
+    static constexpr std::size_t kLimit = 256;
 
-void write_graphics(const GraphicsBytes& what) {
-    write_all(STDOUT_FILENO, what.bytes, static_cast<std::size_t>(what.length));
+  private:
+    std::deque<std::string> kept_; // a deque never moves what it holds
+    std::atomic<const std::string*> current_{nullptr};
+};
+HandlerText enter_graphics;
+HandlerText leave_graphics;
+std::atomic<void (*)()> graphics_resumed{nullptr};
+// Set when the program is continued after a stop; the stop and the continuation may be handled on
+// different threads.
+std::atomic<bool> continued{false};
+
+// The terminal opened a second time for the way back on a signal that ends the program, with
+// O_NONBLOCK of its own: the flags of standard output's open file are shared with every program
+// using it, and the way back must not wait on a terminal that reads nothing. -1 when there is none.
+int terminal_now = -1;
+
+// The way back: the bytes that leave the picture's screen, after ST, which ends an image or a
+// control string that a write cut off may have left open, so that they are read as controls.
+// Returns their length in `bytes`; safe in a signal handler.
+std::size_t way_back(char (&bytes)[2 + HandlerText::kLimit]) {
+    std::size_t size = 0;
+    const std::string_view leave = leave_graphics.get();
+    if (leave.empty()) return 0;
+    if (console_write_under_way()) {
+        std::memcpy(bytes, "\x1b\\", 2);
+        size = 2;
+    }
+    std::memcpy(bytes + size, leave.data(), leave.size());
+    return size + leave.size();
 }
 
 // Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and
 // keys typed ahead stay to be read, by the program or by the shell after it.
 void restore_terminal() {
-    write_graphics(leave_graphics);
+    char bytes[2 + HandlerText::kLimit];
+    write_all(STDOUT_FILENO, bytes, way_back(bytes));
     if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// The same for a signal that ends the program, which ends it at once: the settings, which never
+// wait, then the bytes as far as the terminal takes them now. Where it takes no more (it reads
+// nothing, or the writer thread is in the middle of a frame), the rest is left to a child process
+// that writes it once the terminal reads again, after this one is gone; it ends with the terminal.
+void restore_terminal_at_once() {
+    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    char bytes[2 + HandlerText::kLimit];
+    const std::size_t size = way_back(bytes);
+    std::size_t done = 0;
+    while (terminal_now >= 0 && done < size) {
+        const ssize_t n = write(terminal_now, bytes + done, size - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    if (done == size) return;
+    // The child takes no signal from its first moment: neither the hang-up the program's end sends
+    // its process group (when it led the terminal's session) nor any other ends it before it has
+    // written; a terminal truly gone fails its write.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    if (fork() != 0) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return;
+    }
+    write_all(STDOUT_FILENO, bytes + done, size - done);
+    _exit(0);
 }
 
 void apply_raw() {
@@ -61,8 +134,9 @@ void apply_raw() {
 // the terminal where there is one.
 void resume() {
     apply_raw();
-    write_graphics(enter_graphics);
-    if (auto* resumed = graphics_resumed) resumed();
+    const std::string_view enter = enter_graphics.get();
+    write_all(STDOUT_FILENO, enter.data(), enter.size());
+    if (auto* resumed = graphics_resumed.load()) resumed();
 }
 
 bool ignored_by_parent(int sig) {
@@ -85,11 +159,15 @@ void unblock(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// Puts the terminal back, then lets the signal do what it would have done.
+// Puts the terminal back, then lets the signal do what it would have done, at once: no other
+// thread writes a frame after the way back.
 void on_fatal_signal(int sig) {
-    restore_terminal();
+    const int saved_errno = errno;
+    restore_terminal_at_once();
     std::signal(sig, SIG_DFL);
+    unblock(sig);
     std::raise(sig);
+    errno = saved_errno;
 }
 
 // The stop is taken here, in the handler, so that the program knows when it runs again: after
@@ -99,26 +177,19 @@ void on_stop(int) {
     const int saved_errno = errno;
     restore_terminal();
     std::signal(SIGTSTP, SIG_DFL);
-    continued = 0;
+    continued.store(false);
     unblock(SIGTSTP);
     std::raise(SIGTSTP);
     set_handler(SIGTSTP, on_stop);
-    if (!continued) resume();
+    if (!continued.load()) resume();
     errno = saved_errno;
 }
 
 void on_continue(int) {
     const int saved_errno = errno;
-    continued = 1;
+    continued.store(true);
     resume();
     errno = saved_errno;
-}
-
-void set_graphics_bytes(GraphicsBytes& what, std::string_view bytes) {
-    what.length = 0;
-    const std::size_t length = std::min(bytes.size(), sizeof what.bytes);
-    std::memcpy(what.bytes, bytes.data(), length);
-    what.length = static_cast<std::sig_atomic_t>(length);
 }
 
 // Every signal whose default action ends the process, but SIGPIPE and SIGXFSZ: a closed output or
@@ -160,8 +231,11 @@ void console_start() {
     std::signal(SIGPIPE, SIG_IGN);
     // Nor is a file-size limit: the file that would pass it is not written, with a message.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    have_terminal = true;
+    if (isatty(STDOUT_FILENO))
+        terminal_now = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // With keys from elsewhere (a pipe), the picture may still be in the terminal: its way back is
+    // written on every way out all the same.
+    have_terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     raw = saved;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
@@ -179,6 +253,34 @@ void console_restore_now() {
     restore_terminal();
 }
 
+void console_message(std::string_view message) {
+    // Where standard error is a pipe, a terminal or a socket, the line goes through a second open
+    // file of it with O_NONBLOCK of its own (the shared one's flags are every user's): what it does
+    // not take now is dropped. Where that cannot be opened, the line is written only when standard
+    // error says it has room for it. A file always takes it.
+    static const int separate = [] {
+        struct stat what {};
+        if (fstat(STDERR_FILENO, &what) != 0 || S_ISREG(what.st_mode)) return -2;
+        return open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }();
+    const std::string line = "zize: " + std::string(message) + "\n";
+    if (separate == -2) {
+        write_all(STDERR_FILENO, line.data(), line.size());
+    } else if (separate >= 0) {
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t n = write(separate, line.data() + done, line.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+    } else {
+        pollfd room{STDERR_FILENO, POLLOUT, 0};
+        if (poll(&room, 1, 0) == 1 && (room.revents & POLLOUT) != 0)
+            write_all(STDERR_FILENO, line.data(), line.size());
+    }
+}
+
 void console_break_key(bool enabled) {
     if (!have_terminal) return;
     if (enabled)
@@ -189,14 +291,14 @@ void console_break_key(bool enabled) {
 }
 
 void console_graphics_mode(std::string_view enter, std::string_view leave, void (*resumed)()) {
-    graphics_resumed = nullptr;
-    set_graphics_bytes(enter_graphics, enter);
-    set_graphics_bytes(leave_graphics, leave);
-    graphics_resumed = resumed;
+    graphics_resumed.store(nullptr);
+    enter_graphics.set(enter);
+    leave_graphics.set(leave);
+    graphics_resumed.store(resumed);
 }
 
 void console_redraw_key() {
-    if (auto* resumed = graphics_resumed) resumed();
+    if (auto* resumed = graphics_resumed.load()) resumed();
 }
 
 void console_clear() {

@@ -3,21 +3,25 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 
 #include "console.h"
+#include "posix/terminal_output.h"
 #include "posix/write_all.h"
 
 namespace platform {
 
 namespace {
 
-void (*volatile resized_callback)() = nullptr;
+// Read by the resize handler, which may run on any thread.
+std::atomic<void (*)()> resized_callback{nullptr};
+std::atomic<int> writes_under_way{0};
 bool resize_handled = false;
 struct sigaction previous_winch {};
 
 void on_resize(int) {
-    if (auto* resized = resized_callback) resized();
+    if (auto* resized = resized_callback.load()) resized();
 }
 
 } // namespace
@@ -31,7 +35,14 @@ bool console_output_is_terminal() {
 }
 
 bool console_write(std::string_view bytes) {
-    return write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    writes_under_way.fetch_add(1);
+    const bool written = write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    writes_under_way.fetch_sub(1);
+    return written;
+}
+
+bool console_write_under_way() {
+    return writes_under_way.load() > 0;
 }
 
 ConsoleSize console_size() {
@@ -44,10 +55,10 @@ void console_on_resize(void (*resized)()) {
     if (resized == nullptr) {
         if (resize_handled) sigaction(SIGWINCH, &previous_winch, nullptr);
         resize_handled = false;
-        resized_callback = nullptr;
+        resized_callback.store(nullptr);
         return;
     }
-    resized_callback = resized;
+    resized_callback.store(resized);
     if (resize_handled) return;
     struct sigaction resize {};
     resize.sa_handler = on_resize;

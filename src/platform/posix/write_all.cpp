@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "posix/write_all.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,13 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     while (done < size) {
         const ssize_t wrote = ::write(fd, next + done, size - done);
         if (wrote < 0 && errno == EINTR) continue;
+        // A file left non-blocking (by another program sharing it) that is full: written on once
+        // it takes more, as a blocking one would be.
+        if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd room{fd, POLLOUT, 0};
+            if (poll(&room, 1, -1) < 0 && errno != EINTR) return false;
+            continue;
+        }
         if (wrote <= 0) {
             if (wrote == 0) errno = ENOSPC;
             return false;

@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// Writes all `size` bytes, again after an interruption; false, errno saying why, when the file
-// takes no more (ENOSPC where a write wrote nothing). Calls write() alone, so it is safe at any
-// moment, in a signal handler too.
+// Writes all `size` bytes, again after an interruption, and on a non-blocking file that is full
+// once it has room; false, errno saying why, when the file takes no more (ENOSPC where a write
+// wrote nothing). Calls write() and poll() alone, so it is safe at any moment, in a signal handler
+// too.
 bool write_all(int fd, const void* bytes, std::size_t size);
 
 } // namespace platform

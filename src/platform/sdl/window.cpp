@@ -328,7 +328,7 @@ void Window::toggle_fullscreen() {
 void Window::save_screen(bool shared) {
     const Saved saved = shared ? save_screenshot(device_.visual(), ".", kSharedWidth, kSharedHeight)
                                : save_screenshot(device_.visual(), ".");
-    if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
+    if (!saved.ok()) console_message(saved.error);
     const std::string said =
         std::string(kTitle) + " \u2014 " + (saved.ok() ? "saved " + saved.name : saved.error);
     set_title(said.c_str());

@@ -73,6 +73,11 @@ void console_clear() {
     std::fputs("\x1b[H\x1b[2J", stdout);
 }
 
+// The browser's console takes every line.
+void console_message(std::string_view message) {
+    std::fprintf(stderr, "zize: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 // No thread: the page hands each key to zize_key_down as it is typed.
 void start_terminal_reader(KeyQueue& queue) {
     reading = &queue;
