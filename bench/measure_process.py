@@ -40,6 +40,7 @@ import tty
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "process"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "map"))
 import present_log  # noqa: E402
 import usage  # noqa: E402
 import xsession  # noqa: E402

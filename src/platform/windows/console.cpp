@@ -96,4 +96,10 @@ void console_clear() {
     SetConsoleCursorPosition(output, home);
 }
 
+// The line is written as it is: a pipe's reader on Windows is the console's or a program's that
+// reads it, and the console always takes it.
+void console_message(std::string_view message) {
+    std::fprintf(stderr, "zize: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 } // namespace platform
