@@ -114,19 +114,24 @@ class PrintScreen(unittest.TestCase):
         return run, window
 
     def suppressions_anyone_can_read(self, env):
-        """`env` with LeakSanitizer's suppressions file (under the sanitizer build) copied to where a
-        program run as another user can read it: the checkout may be in a directory only its owner
+        """`env` with the sanitizers' suppressions files (under a sanitizer build) copied to where a
+        program run as another user can read them: the checkout may be in a directory only its owner
         can enter."""
-        options = env.get("LSAN_OPTIONS", "").split(":")
-        for n, option in enumerate(options):
-            if option.startswith("suppressions="):
-                handle, copy = tempfile.mkstemp(prefix="zize-lsan-", suffix=".supp")
-                os.close(handle)
-                shutil.copyfile(option.partition("=")[2], copy)
-                os.chmod(copy, 0o644)
-                self.addCleanup(os.remove, copy)
-                options[n] = "suppressions=" + copy
-        return {**env, "LSAN_OPTIONS": ":".join(options)} if "LSAN_OPTIONS" in env else env
+        env = dict(env)
+        for name in ("LSAN_OPTIONS", "TSAN_OPTIONS"):
+            if name not in env:
+                continue
+            options = env[name].split(":")
+            for n, option in enumerate(options):
+                if option.startswith("suppressions="):
+                    handle, copy = tempfile.mkstemp(prefix="zize-sanitizer-", suffix=".supp")
+                    os.close(handle)
+                    shutil.copyfile(option.partition("=")[2], copy)
+                    os.chmod(copy, 0o644)
+                    self.addCleanup(os.remove, copy)
+                    options[n] = "suppressions=" + copy
+            env[name] = ":".join(options)
+        return env
 
     def wait_for_file(self, name):
         path = os.path.join(self.dir, name)
