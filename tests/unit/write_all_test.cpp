@@ -86,6 +86,24 @@ TEST(WriteAll, ANonBlockingFileThatIsFullIsWrittenOnOnceItHasRoom) {
     EXPECT_EQ(read_back, bytes.size());
 }
 
+TEST(WriteNow, AFullNonBlockingFileTakesWhatItHasRoomForAndNothingWaits) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    const std::string bytes(300000, 'z'); // several times what the pipe holds
+    const std::size_t taken = write_now(ends[1], bytes.data(), bytes.size());
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, bytes.size());
+    EXPECT_EQ(write_now(ends[1], bytes.data(), bytes.size()), 0u) << "a full pipe takes nothing";
+    close(ends[1]);
+    std::size_t read_back = 0;
+    char got[4096];
+    for (ssize_t n; (n = read(ends[0], got, sizeof got)) > 0;)
+        read_back += static_cast<std::size_t>(n);
+    close(ends[0]);
+    EXPECT_EQ(read_back, taken);
+}
+
 TEST(WriteAll, AFileThatTakesNoMoreIsAFailure) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);

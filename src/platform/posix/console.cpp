@@ -102,14 +102,7 @@ void restore_terminal_at_once() {
     if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     char bytes[2 + HandlerText::kLimit];
     const std::size_t size = way_back(bytes);
-    std::size_t done = 0;
-    while (terminal_now >= 0 && done < size) {
-        const ssize_t n = write(terminal_now, bytes + done, size - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
+    const std::size_t done = terminal_now >= 0 ? write_now(terminal_now, bytes, size) : 0;
     if (done == size) return;
     // The child takes no signal from its first moment: neither the hang-up the program's end sends
     // its process group (when it led the terminal's session) nor any other ends it before it has
@@ -267,13 +260,7 @@ void console_message(std::string_view message) {
     if (separate == -2) {
         write_all(STDERR_FILENO, line.data(), line.size());
     } else if (separate >= 0) {
-        for (std::size_t done = 0; done < line.size();) {
-            const ssize_t n = write(separate, line.data() + done, line.size() - done);
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-            else if (n == 0 || errno != EINTR)
-                break;
-        }
+        write_now(separate, line.data(), line.size());
     } else {
         pollfd room{STDERR_FILENO, POLLOUT, 0};
         if (poll(&room, 1, 0) == 1 && (room.revents & POLLOUT) != 0)

@@ -30,4 +30,17 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     return true;
 }
 
+std::size_t write_now(int fd, const void* bytes, std::size_t size) {
+    const auto* next = static_cast<const char*>(bytes);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t wrote = ::write(fd, next + done, size - done);
+        if (wrote > 0)
+            done += static_cast<std::size_t>(wrote);
+        else if (wrote == 0 || errno != EINTR)
+            break;
+    }
+    return done;
+}
+
 } // namespace platform

@@ -12,4 +12,8 @@ namespace platform {
 // too.
 bool write_all(int fd, const void* bytes, std::size_t size);
 
+// Writes of the `size` bytes what a non-blocking file takes now, again after an interruption, and
+// returns how many it took; never waits. Calls write() alone, so it is safe in a signal handler.
+std::size_t write_now(int fd, const void* bytes, std::size_t size);
+
 } // namespace platform

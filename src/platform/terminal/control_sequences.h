@@ -17,12 +17,6 @@ inline constexpr std::string_view kBlackBackground = "\x1b[40m";
 inline constexpr std::string_view kAttributesOff = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J"; // attributes off, home, erase
 
-// What terminfo's smcup, civis, rmcup and cnorm are when the terminal's entry has none.
-inline constexpr const char* kAlternateScreenOn = "\x1b[?1049h";
-inline constexpr const char* kCursorHidden = "\x1b[?25l";
-inline constexpr const char* kAlternateScreenOff = "\x1b[?1049l";
-inline constexpr const char* kCursorShown = "\x1b[?25h";
-
 // The cursor to a cell, both counted from 0.
 inline void put_cursor(int row, int column, std::string& out) {
     out += kCsi;
