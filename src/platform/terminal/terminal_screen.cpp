@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -157,9 +156,9 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     console_on_resize(redraw_whole);
     std::string said;
     if (!forced && choice.fallback())
-        said = std::string("zize: the picture in the terminal was ") +
+        said = std::string("the picture in the terminal was ") +
                (encoding.protocol == Protocol::quadrants ? "quadrants" : "half-blocks") + " in " +
-               depth_in_words(encoding.colours) + ": " + choice.why + "\n";
+               depth_in_words(encoding.colours) + ": " + choice.why;
     return std::unique_ptr<TerminalScreen>(
         new TerminalScreen(device, std::move(writer), std::move(leave), std::move(said), !complete));
 }
@@ -184,7 +183,7 @@ TerminalScreen::~TerminalScreen() {
     // Said when the program ends, after the text screen it goes back to has been cleared.
     if (!said_.empty()) {
         said_at_exit() = said_;
-        static const bool registered = std::atexit([] { std::fputs(said_at_exit().c_str(), stderr); }) == 0;
+        static const bool registered = std::atexit([] { console_message(said_at_exit()); }) == 0;
         (void)registered;
     }
 }
