@@ -160,17 +160,20 @@ const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
     cached_[slot] = y;
     std::uint32_t* out = &rows_[static_cast<std::size_t>(slot) * across_.size()];
     const std::uint8_t* src = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];
+    if (repeat_ == 1) {
+        row_to_argb(src, out);
+        return out;
+    }
+    row_to_argb(src, colours_.data());
     if (repeat_ != 0) {
-        for (int x = 0; x < kPageWidth; ++x) {
-            const std::uint32_t colour = kEgaPalette[src[x] & 15];
+        for (const std::uint32_t colour : colours_)
             for (std::size_t r = 0; r < repeat_; ++r)
                 *out++ = colour;
-        }
         return out - across_.size();
     }
     for (const AxisSample& s : across_) {
-        const std::uint32_t colour = kEgaPalette[src[s.first] & 15];
-        *out++ = s.weight == 0 ? colour : mix(colour, kEgaPalette[src[s.second] & 15], s.weight);
+        const std::uint32_t colour = colours_[s.first];
+        *out++ = s.weight == 0 ? colour : mix(colour, colours_[s.second], s.weight);
     }
     return out - across_.size();
 }
@@ -188,10 +191,14 @@ void PictureDrawer::draw_row(const Page& page, std::size_t j, std::uint8_t* base
     std::memcpy(out, upper, across_.size() * sizeof(std::uint32_t));
     const std::uint8_t* above = &page.pixels[static_cast<std::size_t>(s.first) * kPageWidth];
     const std::uint8_t* below = &page.pixels[static_cast<std::size_t>(s.second) * kPageWidth];
-    for (int x = 0; x < kPageWidth; ++x) {
-        if (above[x] == below[x]) continue;
-        for (std::uint32_t i = shown_in_[x].first; i < shown_in_[x].end; ++i)
-            out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
+    // Sixteen columns at a time, as most of them are alike.
+    for (int block = 0; block < kPageWidth; block += 16) {
+        if (std::memcmp(above + block, below + block, 16) == 0) continue;
+        for (int x = block; x < block + 16; ++x) {
+            if (above[x] == below[x]) continue;
+            for (std::uint32_t i = shown_in_[x].first; i < shown_in_[x].end; ++i)
+                out[i] = upper[i] == lower[i] ? upper[i] : mix(upper[i], lower[i], s.weight);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // and the window's first size.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -99,6 +100,8 @@ class PictureDrawer {
         std::uint32_t end = 0;
     };
     std::vector<Span> shown_in_;
+    // A page row's colours, one a page pixel.
+    std::array<std::uint32_t, kPageWidth> colours_{};
     // The last two page rows turned into picture rows, and which rows they are.
     std::vector<std::uint32_t> rows_;
     int cached_[2] = {-1, -1};
