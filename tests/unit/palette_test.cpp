@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace platform {
 namespace {
 
@@ -23,6 +25,26 @@ TEST(Palette, IsTheEgasSixteenColours) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(kEgaPalette[static_cast<std::size_t>(i)], 0xFF000000u | colours[i].rgb)
             << i << " " << colours[i].name;
+}
+
+// A row of eight-pixel runs of one colour (black and others), runs broken at each of their eight
+// places, and pixels that differ throughout: every pixel gets its own colour.
+TEST(Palette, RowsTurnIntoTheirPixelsColours) {
+    std::array<std::uint8_t, kPageWidth> row{};
+    for (int x = 0; x < kPageWidth; ++x) {
+        const int block = x / 8;
+        const int place = x % 8;
+        if (block < 16)
+            row[x] = static_cast<std::uint8_t>(block); // whole runs, each colour
+        else if (block < 32)
+            row[x] = static_cast<std::uint8_t>(place == block % 8 ? 14 - block % 2 : block % 2 * 7);
+        else
+            row[x] = static_cast<std::uint8_t>(x * 7 % 16); // no two alike side by side
+    }
+    std::array<std::uint32_t, kPageWidth> out{};
+    row_to_argb(row.data(), out.data());
+    for (int x = 0; x < kPageWidth; ++x)
+        ASSERT_EQ(out[x], kEgaPalette[row[x]]) << "pixel " << x;
 }
 
 } // namespace
