@@ -239,21 +239,33 @@ void Window::set_icon() {
 
 void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     timeout_ms = until_title_resets(timeout_ms);
-    SDL_Event event;
-    if (SDL_PollEvent(&event)) {
-        handle(event, codes);
-    } else if (timeout_ms != 0 && x11_.attached()) {
-        x11_.wait(timeout_ms);
-    } else if (timeout_ms != 0) {
-        const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
-        if (got) handle(event, codes);
+    if (!take_events(codes) && timeout_ms != 0) {
+        if (x11_.attached()) {
+            x11_.wait(timeout_ms);
+        } else {
+            SDL_Event event;
+            const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+            if (got) handle(event, codes);
+        }
+        take_events(codes);
     }
-    while (SDL_PollEvent(&event))
-        handle(event, codes);
     if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
         set_title(kTitle);
         title_reset_ms_ = 0;
     }
+}
+
+// What the display has sent, read once and then taken event by event: each SDL_PollEvent would
+// ask the display again, a system call each time. Returns whether there was any.
+bool Window::take_events(std::vector<std::uint8_t>& codes) {
+    SDL_PumpEvents();
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handle(event, codes);
+        any = true;
+    }
+    return any;
 }
 
 int Window::until_title_resets(int timeout_ms) const {
