@@ -192,6 +192,7 @@ void PictureDrawer::draw_row(const Page& page, std::size_t j, std::uint8_t* base
     const std::uint8_t* above = &page.pixels[static_cast<std::size_t>(s.first) * kPageWidth];
     const std::uint8_t* below = &page.pixels[static_cast<std::size_t>(s.second) * kPageWidth];
     // Sixteen columns at a time, as most of them are alike.
+    static_assert(kPageWidth % 16 == 0);
     for (int block = 0; block < kPageWidth; block += 16) {
         if (std::memcmp(above + block, below + block, 16) == 0) continue;
         for (int x = block; x < block + 16; ++x) {
