@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,12 +88,51 @@ std::size_t way_back(char (&bytes)[2 + HandlerText::kLimit]) {
     return size + leave.size();
 }
 
+// The program's end may begin on any thread (Xlib ends the process from the one that meets a lost
+// server) while another still changes the terminal's settings, and that change must not land
+// after the settings are put back. A change is made only while the end has not begun, and the end
+// waits for a change under way before it puts them back.
+std::atomic<bool> ending{false};
+std::atomic<int> changes_under_way{0};
+
+void set_program_settings(const termios& settings) {
+    if (!have_terminal) return;
+    changes_under_way.fetch_add(1);
+    if (!ending.load()) tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    changes_under_way.fetch_sub(1);
+}
+
+// Safe in a signal handler. The wait is bounded, for a handler that interrupted the change on its
+// own thread: that change has either landed already or will never run.
+void begin_end() {
+    ending.store(true);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (changes_under_way.load() == 0) return;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= 100) return;
+        sched_yield();
+    }
+}
+
+void put_back_settings() {
+    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
 // Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and
 // keys typed ahead stay to be read, by the program or by the shell after it.
 void restore_terminal() {
     char bytes[2 + HandlerText::kLimit];
     write_all(STDOUT_FILENO, bytes, way_back(bytes));
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    put_back_settings();
+}
+
+// At the end of the process, from whichever thread ends it.
+void restore_terminal_at_exit() {
+    begin_end();
+    restore_terminal();
 }
 
 // The same for a signal that ends the program, which ends it at once: the settings, which never
@@ -99,7 +140,8 @@ void restore_terminal() {
 // nothing, or the writer thread is in the middle of a frame), the rest is left to a child process
 // that writes it once the terminal reads again, after this one is gone; it ends with the terminal.
 void restore_terminal_at_once() {
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    begin_end();
+    put_back_settings();
     char bytes[2 + HandlerText::kLimit];
     const std::size_t size = way_back(bytes);
     const std::size_t done = terminal_now >= 0 ? write_now(terminal_now, bytes, size) : 0;
@@ -120,7 +162,7 @@ void restore_terminal_at_once() {
 }
 
 void apply_raw() {
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    set_program_settings(raw);
 }
 
 // Back from a stop, or from one the kernel discarded: the program's settings, and the picture in
@@ -234,7 +276,7 @@ void console_start() {
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    std::atexit(restore_terminal);
+    std::atexit(restore_terminal_at_exit);
     for (int sig : deadly_signals())
         handle_unless_ignored(sig, on_fatal_signal);
     handle_unless_ignored(SIGTSTP, on_stop);
@@ -243,6 +285,7 @@ void console_start() {
 }
 
 void console_restore_now() {
+    begin_end();
     restore_terminal();
 }
 
@@ -274,7 +317,7 @@ void console_break_key(bool enabled) {
         raw.c_lflag |= ISIG;
     else
         raw.c_lflag &= static_cast<tcflag_t>(~ISIG);
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    apply_raw();
 }
 
 void console_graphics_mode(std::string_view enter, std::string_view leave, void (*resumed)()) {
