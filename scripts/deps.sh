@@ -59,5 +59,9 @@ echo "Installing: ${missing[*]}"
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt's and dpkg's progress goes to ZIZE_LOG when it names a file (scripts/run.sh keeps it there).
+log=${ZIZE_LOG:-/dev/stdout}
+{
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+} >>"$log" 2>&1
