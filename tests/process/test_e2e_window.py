@@ -149,7 +149,7 @@ class Window(unittest.TestCase):
         self.assert_shows(window, [], "the home view")
         self.x.type_keys(window, "F1")
         # At the screen's top left corner, so that the whole window is on the screen and can be dumped.
-        self.x.xdotool("windowmove", "--sync", window, "0", "0")
+        self.x.move_to_corner(window)
         for width, height in ((1000, 600), (700, 900), (641, 481), (640, 480)):
             with self.subTest(size=(width, height)):
                 self.x.xdotool("windowsize", "--sync", window, str(width), str(height))

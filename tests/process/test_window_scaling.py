@@ -97,7 +97,7 @@ class Scaling(unittest.TestCase):
 
     def test_every_page_pixel_at_its_centre_at_many_sizes(self):
         self.x.type_keys(self.window, "F1")  # the help box: text rows and edges beside the picture
-        self.x.xdotool("windowmove", "--sync", self.window, "0", "0", check=False)  # room to grow
+        self.x.move_to_corner(self.window)  # room to grow
         for size in [(1280, 960), (1281, 961), (1333, 1001), (1600, 977), (1290, 1500), (1919, 1439)]:
             with self.subTest(size=size):
                 self.x.xdotool("windowsize", "--sync", self.window, str(size[0]), str(size[1]), check=False)

@@ -12,6 +12,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 import unittest
 
 import ega
@@ -250,13 +251,37 @@ class Xvfb:
                 fields[key.strip()] = value.strip()
         return int(fields["Width"]), int(fields["Height"])
 
+    def window_corner(self, window):
+        """The window's upper left corner on the screen."""
+        fields = {}
+        for line in self.run("xwininfo", "-id", window).stdout.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key.strip()] = value.strip()
+        return int(fields.get("Absolute upper-left X", -1)), int(fields.get("Absolute upper-left Y", -1))
+
+    def move_to_corner(self, window):
+        """Moves the window to the screen's upper left corner, where all of a window as large as the
+        screen can be read, and makes sure it stays there: a window manager busy placing the window it
+        has just mapped may put it back where it meant it to be."""
+        def there():
+            if self.window_corner(window) != (0, 0):
+                self.xdotool("windowmove", "--sync", window, "0", "0", check=False)
+            time.sleep(0.2)
+            return self.window_corner(window) == (0, 0)
+        if not wait_until(there, WAIT, step=0):
+            raise AssertionError(f"the window stays at {self.window_corner(window)}, not at the screen's corner")
+
     def protocols(self, window):
         return self.run("xprop", "-id", window, "WM_PROTOCOLS").stdout
 
     def capture(self, window):
         """The window's pixels now."""
-        done = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env(), capture_output=True, check=True,
-                              timeout=60)
+        done = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env(), capture_output=True, timeout=60)
+        if done.returncode != 0:
+            # xwd reads only a window that is mapped, and all of it on the screen.
+            where = self.run("xwininfo", "-id", window).stdout.split()
+            raise AssertionError(f"xwd -id {window} exited {done.returncode}: {done.stderr.decode(errors='replace')}"
+                                 f" (xwininfo: {' '.join(where)})")
         return Capture(done.stdout)
 
     def type_keys(self, window, *keys, delay_ms=20):
