@@ -129,6 +129,10 @@ def wait_for_picture(term, want, tolerance, seconds=20):
         return not faults
 
     wait_until(shown, seconds, step=0.3)
+    status = term.read("status").strip()
+    if faults and status:
+        # The terminal shows the text screen again once the program has left its picture.
+        faults.append(f"zize had ended with status {status}; the last it wrote: {term.read('log', 'rb')[-600:]!r}")
     return faults
 
 
