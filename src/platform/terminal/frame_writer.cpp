@@ -47,6 +47,10 @@ FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers
 
 bool FrameWriter::start(const std::shared_ptr<FrameWriter>& self, std::string& reason) {
     std::string why;
+    if (!self->waiter_.made(why)) {
+        reason = "the frame writer cannot be woken: " + why;
+        return false;
+    }
     if (self->thread_.start([self] { self->run(); }, why)) return true;
     reason = "no thread can be started to write the frames: " + why;
     return false;
