@@ -27,7 +27,7 @@ void require_graphics() {
     if (initialized) return;
     std::fputs("\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n", stdout);
     std::fflush(stdout);
-    if (!failure.empty()) std::fprintf(stderr, "zize: no graphics window: %s\n", failure.c_str());
+    if (!failure.empty()) platform::console_message("no graphics window: " + failure);
     std::exit(255);
 }
 

@@ -36,8 +36,9 @@ void console_clear();
 // never makes the program wait (on a pipe nobody reads, say); one it cannot take is dropped.
 void console_message(std::string_view message);
 
-// Starts, once, what reads the terminal's keys into `queue`.
-void start_terminal_reader(KeyQueue& queue);
+// Starts, once, what reads the terminal's keys into `queue`; returns whether it runs. Where it
+// cannot start, says so the first time and ends the input, as if the terminal had nothing to give.
+bool start_terminal_reader(KeyQueue& queue);
 
 // Waits up to timeout_ms (-1: for ever) until the terminal's keys have put a code in `queue` or
 // its input has ended; returns whether either is so.

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
 class Waiter {
   public:
-    // If the system cannot make one, waits end by their time-out only.
+    // If the system cannot make one, waits end by their time-out only: see made().
     Waiter();
     ~Waiter();
     Waiter(const Waiter&) = delete;
@@ -19,6 +20,8 @@ class Waiter {
     void wake() const;
     // Waits up to timeout_ms (-1: for ever) until woken, and takes the wake.
     void wait(int timeout_ms) const;
+    // Whether the system made it, so that a wake ends a wait; if not, `reason` is the system's.
+    bool made(std::string& reason) const;
 
   private:
     struct System;

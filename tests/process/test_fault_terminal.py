@@ -3,9 +3,12 @@
 being drawn on after it stalls; with the keys from a pipe every signal still gives the terminal back;
 a terminal that reads nothing does not keep a signal from ending the program at once, and gets the
 way back once it reads again; Ctrl-C and Ctrl-\\ while the program waits for the terminal's answers
-are key codes; a frame cut off by a crash of the thread writing it is ended before the way back."""
+are key codes; a frame cut off by a crash of the thread writing it is ended before the way back; with
+no file descriptor left for what wakes the frame writer the screen fails as any screen that cannot
+open, saying why, and the terminal is given back."""
 import ctypes
 import os
+import resource
 import signal
 import subprocess
 import time
@@ -15,7 +18,7 @@ import terminal_support as ts
 import xsession
 from terminal_support import (ENTER, HIDE_CURSOR, LEAVE, QUESTIONS_END, SIXEL_START, STRING_END,
                               given_back)
-from zize_proc import TITLE, PtyRun, on_terminal
+from zize_proc import FAILURE, TITLE, PtyRun, built_with, on_terminal
 
 MISSING = xsession.missing_tools("stty")
 UPPER_HALF = b"\xe2\x96\x80"
@@ -159,6 +162,25 @@ class WriterKilledMidFrame(unittest.TestCase):
                 run.read_for(2.0)
                 self.assertEqual(run.wait(), -sig)
                 self.assertTrue(given_back(run.output), run.output[-120:])
+                self.assertTrue(run.settings_restored())
+
+
+@unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
+@unittest.skipIf(built_with(b"libubsan"), "UBSan checks an object's type through a pipe of its own, which the "
+                 "limit leaves it none for: it takes every object for one of the wrong type")
+class NoDescriptorToWakeTheWriter(unittest.TestCase):
+    def test_the_screen_fails_with_the_reason(self):
+        # Standard input, output and error take three and the program's second open file of the
+        # terminal a fourth: the wake pipe needs two more.
+        for descriptors in (4, 5):
+            with self.subTest(descriptors=descriptors), \
+                    start("terminal:16", limits=[(resource.RLIMIT_NOFILE, descriptors)]) as run:
+                self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+                run.send(b"xy")
+                self.assertEqual(run.wait(), 255, run.output[-300:])
+                self.assertIn(on_terminal(FAILURE) + b"zize: no graphics window: the frame writer cannot be woken: "
+                              b"Too many open files\r\n", run.output)
+                self.assertNotIn(ENTER, run.output, "the terminal was taken")
                 self.assertTrue(run.settings_restored())
 
 

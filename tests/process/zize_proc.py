@@ -4,6 +4,7 @@ import fcntl
 import functools
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -47,6 +48,9 @@ def typed_arguments():
             if 0 < len(args) <= 2 and all(isinstance(a, str) and 0 < len(a) <= 6 for a in args)]
 
 
+# The first of the user ids a program held to a limit on processes runs as (PtyRun's `limits`).
+NPROC_USERS = 1_000_000
+
 FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
 FAILURE_LINE = FAILURE.decode().strip()
 
@@ -65,12 +69,32 @@ def clear_for(term):
     return re.sub(rb"\$<[0-9.*/]*>", b"", done.stdout) if done.returncode == 0 else ANSI_CLEAR
 
 
+def built_with(library):
+    """Whether the binary under test is linked with `library` (a sanitizer's run-time, as b"libtsan")."""
+    return library in binary_bytes()
+
+
 @functools.cache
+def binary_bytes():
+    with open(BIN, "rb") as f:
+        return f.read()
+
+
 def built_with_thread_sanitizer():
     """Whether the binary under test is built with ThreadSanitizer, under which it runs many times
     slower."""
-    with open(BIN, "rb") as f:
-        return b"libtsan" in f.read()
+    return built_with(b"libtsan")
+
+
+def sanitizers_within(limits, env):
+    """The limits and the environment for a program held to `limits` (see PtyRun), so that a sanitizer
+    build runs within them as the program does: ThreadSanitizer's own thread is one more process, and
+    LeakSanitizer, which at exit stops the program's threads from a thread of its own, checks nothing."""
+    if built_with_thread_sanitizer():
+        limits = [(which, value + 1 if which == resource.RLIMIT_NPROC else value) for which, value in limits]
+    env = dict(os.environ if env is None else env)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return limits, env
 
 
 # What clears the terminal the tests run in (the TERM they pass on to the program).
@@ -137,12 +161,19 @@ class PtyRun:
     command line follows (such as setpriv), `cwd` where it starts. `size` is the terminal's size as
     resize() takes it, set before the program starts; `program` another program than zize to run.
 
+    `limits` are resource limits set on the program, as (resource.RLIMIT_..., value), what a sanitizer
+    needs of them added (sanitizers_within); root is held to no limit on processes, so with
+    RLIMIT_NPROC among them the program runs as a user of its own (one per run, with no other
+    process) when the tests run as root.
+
     `clear` is what the program clears this terminal with, by the TERM it is given. The terminal's
     settings are kept as `stty -g` writes them (`before`) and exactly as tcgetattr gives them
     (`attributes_before`); settings_restored() compares both."""
 
     def __init__(self, args=(), env=None, cwd=None, wrapper=(), stdin=None, stdout=None, stderr=None,
-                 controlling=False, redirect="", delay=0, setup="", size=None, program=None):
+                 controlling=False, redirect="", delay=0, setup="", size=None, program=None, limits=()):
+        if limits:
+            limits, env = sanitizers_within(limits, env)
         self.master, slave = os.openpty()
         self.terminal = os.ttyname(slave)
         if size:
@@ -152,9 +183,17 @@ class PtyRun:
         self.clear = clear_for((os.environ if env is None else env).get("TERM"))
         terminal = self.terminal
 
-        def take_terminal():
+        def in_child():
             # A session leader without a terminal gets the first one it opens.
-            os.close(os.open(terminal, os.O_RDWR))
+            if controlling:
+                os.close(os.open(terminal, os.O_RDWR))
+            for which, value in limits:
+                resource.setrlimit(which, (value, value))
+            if os.geteuid() == 0 and any(which == resource.RLIMIT_NPROC for which, _ in limits):
+                user = NPROC_USERS + os.getpid()
+                os.setgroups([])
+                os.setgid(user)
+                os.setuid(user)
 
         def pick(given):
             return slave if given is None else given
@@ -165,7 +204,7 @@ class PtyRun:
             command = [*wrapper, "sh", "-c", f'{setup} sleep {delay}; exec "$0" "$@" {redirect}', program, *args]
         self.proc = subprocess.Popen(command, stdin=pick(stdin), stdout=pick(stdout), stderr=pick(stderr),
                                      env=env, cwd=cwd, start_new_session=True,
-                                     preexec_fn=take_terminal if controlling else None)
+                                     preexec_fn=in_child if controlling or limits else None)
         os.close(slave)
         self.output = b""
         self.status = None

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
-#include <thread>
+#include <string>
 
 #include "console.h"
 #include "input/key_queue.h"
 #include "input/terminal_input.h"
 #include "posix/graphics_mode.h"
+#include "thread.h"
 
 namespace platform {
 
@@ -41,9 +41,19 @@ void read_terminal(KeyQueue& queue) {
 
 } // namespace
 
-void start_terminal_reader(KeyQueue& queue) {
-    static std::once_flag started;
-    std::call_once(started, [&queue] { std::thread(read_terminal, std::ref(queue)).detach(); });
+bool start_terminal_reader(KeyQueue& queue) {
+    static const bool started = [&queue] {
+        Thread reader;
+        std::string reason;
+        if (reader.start([&queue] { read_terminal(queue); }, reason)) {
+            reader.detach();
+            return true;
+        }
+        console_message("no thread can be started to read the terminal's keys: " + reason);
+        queue.end_input();
+        return false;
+    }();
+    return started;
 }
 
 bool console_wait(KeyQueue& queue, int timeout_ms) {

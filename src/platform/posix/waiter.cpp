@@ -21,4 +21,8 @@ void Waiter::wait(int timeout_ms) const {
     system_->pipe.wait_readable(-1, timeout_ms);
 }
 
+bool Waiter::made(std::string& reason) const {
+    return system_->pipe.made(reason);
+}
+
 } // namespace platform

@@ -5,10 +5,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
 
 WakePipe::WakePipe() {
     if (pipe(ends_) != 0) {
+        error_ = errno;
         ends_[0] = ends_[1] = -1;
         return;
     }
@@ -28,6 +32,12 @@ void WakePipe::wake() const {
     const char byte = 1;
     // A full pipe already holds a wake.
     [[maybe_unused]] const ssize_t written = write(ends_[1], &byte, 1);
+}
+
+bool WakePipe::made(std::string& reason) const {
+    if (ends_[0] >= 0) return true;
+    reason = std::strerror(error_);
+    return false;
 }
 
 bool WakePipe::wait_readable(int fd, int timeout_ms) const {

@@ -2,11 +2,13 @@
 // A pipe another thread writes to, so that a wait on a file descriptor can be woken.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 class WakePipe {
   public:
-    // Opens the pipe; if that fails, waits are woken by their time-out only.
+    // Opens the pipe; if that fails, waits are woken by their time-out only: see made().
     WakePipe();
     ~WakePipe();
     WakePipe(const WakePipe&) = delete;
@@ -19,8 +21,12 @@ class WakePipe {
     // takes the wake. Returns whether `fd` is readable.
     bool wait_readable(int fd, int timeout_ms) const;
 
+    // Whether the pipe was opened; if not, `reason` is the system's reason.
+    bool made(std::string& reason) const;
+
   private:
     int ends_[2] = {-1, -1};
+    int error_ = 0;
 };
 
 } // namespace platform

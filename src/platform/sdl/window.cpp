@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "console.h"
 #include "graphics/palette.h"
 #include "present/icon.h"
 #include "present/png_image.h"
 #include "present/screenshot.h"
+#include "thread.h"
 
 namespace platform {
 
@@ -99,7 +99,7 @@ Size largest_window_size() {
 // A window made while the program still waits in text mode, on a thread of its own: its result,
 // once the thread has been joined. Never freed, as the process may end while it is being made.
 struct Window::Preparation {
-    std::thread thread;
+    Thread thread;
     std::unique_ptr<Window> window;
     std::string reason;
 };
@@ -112,14 +112,19 @@ void Window::prepare(const GraphicsDevice& device) {
     if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
     preparation_ = new Preparation;
     Preparation& made = *preparation_;
-    made.thread = std::thread([&made, &device] {
+    const auto make_ahead = [&made, &device] {
         made.window = make(device, made.reason);
         // An OpenGL context is current on one thread at a time: this one lets the program's have it.
         if (made.window && SDL_GL_GetCurrentContext() != nullptr)
             SDL_GL_MakeCurrent(made.window->window_, nullptr);
         // What SDL keeps for this thread (its error text, the current context) goes with it.
         SDL_TLSCleanup();
-    });
+    };
+    // Without a thread the window is made when it is opened, on the program's.
+    std::string unstarted;
+    if (made.thread.start(make_ahead, unstarted)) return;
+    delete preparation_;
+    preparation_ = nullptr;
 }
 
 std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& reason) {

@@ -45,8 +45,15 @@ TerminalSize measure_terminal(const TerminalAnswers& answers) {
 FrameWriter::FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers, std::string whole)
     : answers_(answers), whole_prefix_(std::move(whole)), encoder_(std::move(encoder)) {}
 
-void FrameWriter::start(const std::shared_ptr<FrameWriter>& self) {
-    self->thread_ = std::thread([self] { self->run(); });
+bool FrameWriter::start(const std::shared_ptr<FrameWriter>& self, std::string& reason) {
+    std::string why;
+    if (!self->waiter_.made(why)) {
+        reason = "the frame writer cannot be woken: " + why;
+        return false;
+    }
+    if (self->thread_.start([self] { self->run(); }, why)) return true;
+    reason = "no thread can be started to write the frames: " + why;
+    return false;
 }
 
 void FrameWriter::hand(const Page& page) {

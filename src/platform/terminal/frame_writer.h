@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console.h"
@@ -16,6 +15,7 @@
 #include "encoders.h"
 #include "fit.h"
 #include "graphics/page.h"
+#include "thread.h"
 #include "waiter.h"
 
 namespace platform {
@@ -31,8 +31,9 @@ class FrameWriter {
     // `whole` is sent before each frame drawn whole (as the palette the picture's colours need).
     FrameWriter(std::unique_ptr<Encoder> encoder, const TerminalAnswers& answers, std::string whole = "");
 
-    // Starts the thread; `self` keeps the writer alive while it runs.
-    static void start(const std::shared_ptr<FrameWriter>& self);
+    // Starts the thread; `self` keeps the writer alive while it runs. False, with the reason, when
+    // the writer cannot be woken or its thread cannot start.
+    static bool start(const std::shared_ptr<FrameWriter>& self, std::string& reason);
     // The page to show next, replacing one not yet written. From the program's thread.
     void hand(const Page& page);
     // The terminal changed size or came back: the next frame is drawn whole. Safe at any moment,
@@ -57,7 +58,7 @@ class FrameWriter {
     bool has_pending_ = false;
     bool stopping_ = false;
     bool ended_flag_ = false;
-    std::thread thread_;
+    Thread thread_;
 
     // The writer thread's own.
     Page last_;

@@ -123,6 +123,10 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
         reason = "the terminal (TERM=" + environment.term + ") cannot show a picture";
         return nullptr;
     }
+    if (!start_terminal_reader(key_queue())) {
+        reason = "the terminal's keys cannot be read";
+        return nullptr;
+    }
     console_start();
     bool complete = true;
     TerminalAnswers answers =
@@ -146,12 +150,13 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     if (set_palette) leave += kResetPalette;
     if (meta) leave += kMetaRestored;
     leave += described.normal_screen + described.show_cursor;
-    console_write(enter);
-    console_graphics_mode(enter, leave, redraw_whole);
 
+    // The writer first: a screen that cannot draw does not take the terminal.
     auto writer =
         std::make_shared<FrameWriter>(std::move(encoder), answers, set_palette ? ega_palette() : "");
-    FrameWriter::start(writer);
+    if (!FrameWriter::start(writer, reason)) return nullptr;
+    console_write(enter);
+    console_graphics_mode(enter, leave, redraw_whole);
     active_writer.store(writer.get());
     console_on_resize(redraw_whole);
     std::string said;

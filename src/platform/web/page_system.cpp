@@ -79,8 +79,9 @@ void console_message(std::string_view message) {
 }
 
 // No thread: the page hands each key to zize_key_down as it is typed.
-void start_terminal_reader(KeyQueue& queue) {
+bool start_terminal_reader(KeyQueue& queue) {
     reading = &queue;
+    return true;
 }
 
 bool console_wait(KeyQueue& queue, int timeout_ms) {

@@ -8,13 +8,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "console.h"
 #include "input/key_queue.h"
 #include "input/terminal_input.h"
+#include "thread.h"
 #include "windows/console_keys.h"
 
 namespace platform {
@@ -22,6 +24,19 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBytesLimit = 4096;
+
+// Runs `body` on a thread left to end on its own; where none can start, says so and ends the input.
+bool start_reading(std::function<void()> body, KeyQueue& queue) {
+    Thread reader;
+    std::string reason;
+    if (reader.start(std::move(body), reason)) {
+        reader.detach();
+        return true;
+    }
+    console_message("no thread can be started to read the terminal's keys: " + reason);
+    queue.end_input();
+    return false;
+}
 
 void read_console(HANDLE input, KeyQueue& queue) {
     TerminalInput input_room(queue);
@@ -76,7 +91,7 @@ void read_bytes(HANDLE input, Bytes& bytes) {
 void decode_bytes(HANDLE input, KeyQueue& queue) {
     // Never destroyed: the reader may still be blocked in a read when the program ends.
     Bytes& bytes = *new Bytes;
-    std::thread(read_bytes, input, std::ref(bytes)).detach();
+    if (!start_reading([input, &bytes] { read_bytes(input, bytes); }, queue)) return;
     TerminalInput terminal(queue);
     std::vector<std::uint8_t> taken;
     for (;;) {
@@ -115,9 +130,9 @@ void read_input(KeyQueue& queue) {
 
 } // namespace
 
-void start_terminal_reader(KeyQueue& queue) {
-    static std::once_flag started;
-    std::call_once(started, [&queue] { std::thread(read_input, std::ref(queue)).detach(); });
+bool start_terminal_reader(KeyQueue& queue) {
+    static const bool started = start_reading([&queue] { read_input(queue); }, queue);
+    return started;
 }
 
 bool console_wait(KeyQueue& queue, int timeout_ms) {

@@ -8,6 +8,7 @@ namespace platform {
 
 struct Waiter::System {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    DWORD error = event == nullptr ? GetLastError() : 0;
     ~System() {
         if (event != nullptr) CloseHandle(event);
     }
@@ -26,6 +27,12 @@ void Waiter::wait(int timeout_ms) const {
         WaitForSingleObject(system_->event, wait);
     else
         Sleep(wait);
+}
+
+bool Waiter::made(std::string& reason) const {
+    if (system_->event != nullptr) return true;
+    reason = "error " + std::to_string(system_->error);
+    return false;
 }
 
 } // namespace platform

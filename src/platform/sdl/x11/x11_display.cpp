@@ -57,10 +57,17 @@ bool X11Display::prepare(bool driver_chosen, std::string& reason) {
     // would go on to probe Wayland, whose library complains on standard error.
     if (!driver_chosen && named("DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    if (!opens_on_x11(driver_chosen)) return true;
+    // On X the window's waits are on its connection, which keys from the terminal wake through the pipe.
+    std::string why;
+    if (!state_->wake_pipe.made(why)) {
+        reason = "the window cannot be woken: " + why;
+        return false;
+    }
     // Watched from before SDL connects, which would wait for ever on a server that never answers,
     // for as long as the window is open.
-    if (opens_on_x11(driver_chosen)) state_->watch = std::make_unique<X11ServerWatch>(kServerAnswerMs);
-    return !state_->watch || state_->watch->answered(reason);
+    state_->watch = std::make_unique<X11ServerWatch>(kServerAnswerMs);
+    return state_->watch->answered(reason);
 }
 
 bool X11Display::windows_move_between_threads() {

@@ -14,10 +14,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "console.h"
 #include "posix/write_all.h"
+#include "thread.h"
 
 namespace platform {
 
@@ -80,22 +80,30 @@ Display* watching = nullptr;
 
 } // namespace
 
-X11ServerWatch::X11ServerWatch(int timeout_ms) : timeout_ms_(timeout_ms) {
+X11ServerWatch::X11ServerWatch(int timeout_ms) {
     const char* name = std::getenv("DISPLAY");
-    display_name_ = name != nullptr ? name : "";
+    const std::string display_name = name != nullptr ? name : "";
     auto opening = std::make_shared<Opening>();
-    std::thread([opening] {
+    const auto connect = [opening] {
         Display* display = XOpenDisplay(nullptr);
         std::lock_guard<std::mutex> hold(opening->lock);
         opening->display = display;
         opening->done = true;
         opening->done_changed.notify_all();
-    }).detach();
+    };
+    Thread connecting;
+    std::string unstarted;
+    if (!connecting.start(connect, unstarted)) {
+        failure_ = "no thread can be started to connect to the X server: " + unstarted;
+        return;
+    }
+    connecting.detach();
     std::unique_lock<std::mutex> hold(opening->lock);
     if (!opening->done_changed.wait_for(hold, std::chrono::milliseconds(timeout_ms),
                                         [&] { return opening->done; })) {
         // The thread stays blocked in the connection; the program is about to end.
-        timed_out_ = true;
+        failure_ = "the X server at " + display_name + " accepted the connection but did not answer within " +
+                   std::to_string(timeout_ms / 1000) + " seconds";
         return;
     }
     watching = opening->display;
@@ -116,9 +124,8 @@ X11ServerWatch::~X11ServerWatch() {
 }
 
 bool X11ServerWatch::answered(std::string& reason) const {
-    if (!timed_out_) return true;
-    reason = "the X server at " + display_name_ + " accepted the connection but did not answer within " +
-             std::to_string(timeout_ms_ / 1000) + " seconds";
+    if (failure_.empty()) return true;
+    reason = failure_;
     return false;
 }
 

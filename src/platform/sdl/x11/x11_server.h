@@ -19,13 +19,12 @@ class X11ServerWatch {
     X11ServerWatch(const X11ServerWatch&) = delete;
     X11ServerWatch& operator=(const X11ServerWatch&) = delete;
 
-    // False when the server accepted the connection and did not answer in time; `reason` says so.
+    // False when the server accepted the connection and did not answer in time, or no thread
+    // could be started to connect; `reason` says so.
     bool answered(std::string& reason) const;
 
   private:
-    int timeout_ms_;
-    bool timed_out_ = false;
-    std::string display_name_;
+    std::string failure_;
 };
 
 } // namespace platform
