@@ -3,7 +3,7 @@
 a console (wineconsole), the title screen left by F1 or by two ordinary keys or ended by Ctrl+C, keys
 typed into the console and into the window, the picture at two window sizes, the help box, Print Screen's file the
 same bytes as the Linux build's, ESC ending with status 0, keys piped in, and no terminal screen. Every page pixel is
-compared with the Linux build's zize_replay.
+compared with the Linux build's zize_replay. A standard error nobody reads never holds the window.
 
 ZIZE_EXE names zize.exe, ZIZE_HOST_BUILD a Linux build (its zize and tests/zize_replay), ZIZE_WINE the
 script that runs a program in the tests' wine prefix (WINEPREFIX)."""
@@ -67,8 +67,8 @@ class ZizeUnderWine(unittest.TestCase):
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
             subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=60)
 
-    def start(self, *command, env=None, **options):
-        proc = subprocess.Popen(command, env=env or self.env, cwd=self.folder.name, **options)
+    def start(self, *command, env=None, cwd=None, **options):
+        proc = subprocess.Popen(command, env=env or self.env, cwd=cwd or self.folder.name, **options)
         self.procs.append(proc)
         return proc
 
@@ -224,6 +224,30 @@ class ZizeUnderWine(unittest.TestCase):
         _, error = proc.communicate(b"ab", timeout=WAIT)
         self.assertEqual(proc.returncode, 255)
         self.assertIn(b"zize: no graphics window: this build shows the picture in its window only", error)
+
+    def test_print_screen_failing_says_so_on_standard_error(self):
+        # Print Screen cannot write into /proc, so each press is a line on standard error, a pipe
+        # read only once the program has ended: one line it has room for, or far more than it takes.
+        for presses in (1, 2000):
+            with self.subTest(presses=presses):
+                proc = self.start(WINE, EXE, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  cwd="/proc")
+                self.addCleanup(proc.stderr.close)
+                proc.stdin.write(b"ab")
+                proc.stdin.flush()
+                window = self.window()
+                self.x.xdotool("windowactivate", "--sync", window, check=False)
+                self.x.xdotool("key", "--repeat", str(presses), "--delay", "0", "Print")
+                self.x.type_keys(window, "Escape")
+                # The lines a full pipe cannot take are dropped, and the window keeps answering.
+                self.assertTrue(wait_until(lambda: proc.poll() is not None, 8), "the window stopped answering")
+                self.assertEqual(proc.returncode, 0)
+                proc.stdin.close()
+                # Read without waiting for its end: wine's own processes may hold the pipe too.
+                os.set_blocking(proc.stderr.fileno(), False)
+                said = proc.stderr.read() or b""
+                line = rb"zize: cannot save the screen as zize-001\.png: [^\r\n]+\r\n"
+                self.assertRegex(said, b"^" + line + (b"$" if presses == 1 else b""))
 
     def test_piped_keys(self):
         proc = self.start(WINE, EXE, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
