@@ -3,7 +3,8 @@
 a console (wineconsole), the title screen left by F1 or by two ordinary keys or ended by Ctrl+C, keys
 typed into the console and into the window, the picture at two window sizes, the help box, Print Screen's file the
 same bytes as the Linux build's, ESC ending with status 0, keys piped in, and no terminal screen. Every page pixel is
-compared with the Linux build's zize_replay. A standard error nobody reads never holds the window.
+compared with the Linux build's zize_replay. The console is given back (its mode, and in a terminal the keys typed
+after the program), and a standard error nobody reads never holds the window.
 
 ZIZE_EXE names zize.exe, ZIZE_HOST_BUILD a Linux build (its zize and tests/zize_replay), ZIZE_WINE the
 script that runs a program in the tests' wine prefix (WINEPREFIX)."""
@@ -14,10 +15,11 @@ import time
 import unittest
 
 import xsession
+from tmux_pane import Pane
 from xsession import WAIT, WINDOW_TOOLS, assert_shows
 from zize_proc import wait_until
 
-MISSING = xsession.missing_tools(*WINDOW_TOOLS, "evilwm", "wine", "wineserver")
+MISSING = xsession.missing_tools(*WINDOW_TOOLS, "evilwm", "wine", "wineserver", "tmux")
 EXE = os.path.abspath(os.environ.get("ZIZE_EXE", "build/windows/zize.exe"))
 HOST = os.path.abspath(os.environ.get("ZIZE_HOST_BUILD", "build/release"))
 WINE = os.path.abspath(os.environ.get("ZIZE_WINE", "tests/windows/wine.sh"))
@@ -209,6 +211,28 @@ class ZizeUnderWine(unittest.TestCase):
         self.leave(proc, window)
         with open(before) as was, open(after) as now:
             self.assertEqual(now.read(), was.read())
+
+    def test_the_shell_after_it_takes_the_keys_in_a_terminal(self):
+        # wine's console in a terminal: cmd in a tmux pane starts zize.exe, and the keys typed once
+        # it has ended are cmd's again, not taken by a read it left waiting.
+        with Pane(self.env, prompt="") as pane:
+            pane.line(f"{WINE} cmd /k 'Z:{EXE.replace('/', chr(92))}'")
+            self.assertTrue(pane.wait_for(lambda lines: any("Press any key" in line for line in lines)),
+                            "no title in the terminal")
+            pane.keys("F1")
+            window = self.window()
+            # While the window is open, the keys typed in the terminal are the program's.
+            pane.type("+")
+            assert_shows(self, self.x, window, b"+", what="a key typed in the terminal")
+            self.x.type_keys(window, "Escape")
+            self.assertTrue(pane.wait_for(lambda lines: not any("Press any key" in line for line in lines)
+                                          and any(line.endswith(">") for line in lines)),
+                            f"no prompt of cmd after zize.exe: {pane.screen()}")
+            pane.line("echo given back")
+            self.assertTrue(pane.wait_for(lambda lines: "given back" in lines), "cmd took no keys after zize.exe")
+            pane.line("exit")
+            self.assertTrue(wait_until(lambda: not any("cmd" in name for _, name in pane.processes()), WAIT),
+                            "cmd did not end")
 
     def test_ctrl_c_at_the_title_is_the_break_key(self):
         proc, console = self.in_console()
