@@ -10,6 +10,7 @@ ZIZE_EXE names zize.exe, ZIZE_HOST_BUILD a Linux build (its zize and tests/zize_
 script that runs a program in the tests' wine prefix (WINEPREFIX)."""
 import os
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -140,8 +141,16 @@ class ZizeUnderWine(unittest.TestCase):
         return proc, console, self.window()
 
     def leave(self, proc, window):
-        self.x.type_keys(window, "Escape")
+        self.x.xdotool("windowactivate", "--sync", window, check=False)
+        self.x.xdotool("windowfocus", "--sync", window, check=False)
+        asked = time.monotonic()
+        self.x.xdotool("key", "Escape")
+        closed = wait_until(lambda: not self.x.window_exists(window), WAIT, step=0.005) and time.monotonic() - asked
+        ended = wait_until(lambda: proc.poll() is not None, WAIT, step=0.005) and time.monotonic() - asked
         self.ends_with(proc, 0)
+        self.assertTrue(closed, "the program ended with its window still there")
+        # Numbers to read, not limits: from ESC to the window gone and to the process's end.
+        print(f"\nESC: the window closed in {closed:.3f} s, the program ended in {ended:.3f} s", file=sys.stderr)
 
     def test_console_and_window(self):
         proc, console, window = self.past_the_title()
