@@ -146,8 +146,8 @@ if [ -f "$build/CMakeCache.txt" ] &&
         grep -oE "$cache/libs-[0-9a-f]+" "$build/CMakeCache.txt" | sort -u | grep -qvxF "$libs"; then
     fresh=(--fresh)
 fi
-cmake "${fresh[@]}" -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$libs" \
-      -DZIZE_LIBRARIES_FILE="$libs/LIBRARIES.txt" -DZIZE_BENCH=OFF "${tests[@]}" >/dev/null
+cmake "${fresh[@]}" -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_PREFIX_PATH="$libs" -DZIZE_LIBRARIES_FILE="$libs/LIBRARIES.txt" -DZIZE_BENCH=OFF "${tests[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/zize-*-windows-x86_64.zip)
