@@ -2,14 +2,15 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds zize for 64-bit Windows with Debian's mingw-w64, installing what is missing: one zize.exe
 # that needs only Windows' own DLLs, and build/windows/zize-<version>-windows-x86_64.zip with it,
-# LICENSE and README. With --test it then runs the tests under wine: the unit tests and the whole
-# program in a console and its window under Xvfb.
+# its README.txt, LICENSE.txt, LIBRARIES.txt and README.md. With --test it then runs the tests under
+# wine: the unit tests, the zip's contents and the whole program in a console and its window under
+# Xvfb.
 #
 # Debian packages no SDL2, zlib or libpng for mingw, so their Debian sources are built, static,
 # into a cache keyed by the sources' versions: $ZIZE_WINDOWS_CACHE (default /var/tmp/zize-windows),
 # where a later run finds them and builds nothing again. The sources come from this machine's own
-# Debian mirror, through a deb-src list kept in the cache (the system's apt sources are not
-# changed).
+# Debian mirrors with the security suite's updates, the versions apt gives the Linux build, through
+# a deb-src list kept in the cache (the system's apt sources are not changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0
@@ -27,9 +28,8 @@ cache=${ZIZE_WINDOWS_CACHE:-/var/tmp/zize-windows}
 build=$top/build/windows
 mkdir -p "$cache"
 
-# A private apt configuration that reads source indexes only, from this machine's Debian mirror:
-# the suites of its release and of that release's updates (the security suite's sources are not
-# served by every mirror).
+# A private apt configuration that reads source indexes only, from this machine's Debian mirrors:
+# the suites of its release, of that release's updates and of its security updates.
 apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
              -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache"
              -o Dir::State::Status=/var/lib/dpkg/status)
@@ -41,7 +41,7 @@ source_list() {
     apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 'Origin: Debian' |
         sort -u | while read -r uri release; do
         case $release in
-        "$codename" | "$codename-updates")
+        "$codename" | "$codename-updates" | "$codename-security")
             echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main" ;;
         esac
     done
@@ -71,7 +71,25 @@ for s in "${sources[@]}"; do
 done
 libs_key() {
     # The compiler and the way they are built are part of the key: either changed builds them again.
-    echo "$key$(x86_64-w64-mingw32-gcc-posix -dumpfullversion) $(declare -f build_libraries | sha256sum | cut -c1-16)"
+    echo "$key$(x86_64-w64-mingw32-gcc-posix -dumpfullversion) $(declare -f build_libraries libraries_text |
+        sha256sum | cut -c1-16)"
+}
+
+# What the zip says of the libraries linked in, in Windows' line endings: each source package with
+# its Debian version (from its .dsc, epoch included), the library it gives and that library's licence.
+libraries_text() {
+    local s version what
+    printf '%s\r\n' "zize.exe has these libraries linked in, built for it from the Debian 12 sources" \
+        "named (with their security updates):" ""
+    for s in "${sources[@]}"; do
+        version=$(sed -n 's/^Version: //p' "$1/${s}_"*.dsc)
+        case $s in
+        libsdl2) what="SDL2, the window (zlib licence)" ;;
+        zlib) what="zlib, the compression of PNG files (zlib licence)" ;;
+        libpng1.6) what="libpng, the PNG files Print Screen saves (libpng licence)" ;;
+        esac
+        printf '%-10s %-26s %s\r\n' "$s" "$version" "$what"
+    done
 }
 
 build_libraries() {
@@ -101,6 +119,7 @@ build_libraries() {
           "${without[@]}" >"$work/sdl.log"
     cmake --build "$work/sdl" -j"$jobs" >>"$work/sdl.log"
     cmake --install "$work/sdl" >>"$work/sdl.log"
+    libraries_text "$work" >"$prefix/LIBRARIES.txt"
     libs_key >"$prefix/versions"
     rm -rf "$libs" && mv "$prefix" "$libs"
     rm -rf "$work"
@@ -120,8 +139,15 @@ if [ $test -eq 1 ]; then
     cmake --build "$host" -j"$jobs" --target zize zize_replay >/dev/null
     tests=(-DZIZE_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$top/tests/windows/wine.sh" -DZIZE_HOST_BUILD="$host")
 fi
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$libs" \
-      -DZIZE_BENCH=OFF "${tests[@]}" >/dev/null
+# A build configured with other libraries keeps where it found those in its cache, and would link
+# them still: it is configured afresh.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] &&
+        grep -oE "$cache/libs-[0-9a-f]+" "$build/CMakeCache.txt" | sort -u | grep -qvxF "$libs"; then
+    fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_PREFIX_PATH="$libs" -DZIZE_LIBRARIES_FILE="$libs/LIBRARIES.txt" -DZIZE_BENCH=OFF "${tests[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/zize-*-windows-x86_64.zip)

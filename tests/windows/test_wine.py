@@ -3,21 +3,24 @@
 a console (wineconsole), the title screen left by F1 or by two ordinary keys or ended by Ctrl+C, keys
 typed into the console and into the window, the picture at two window sizes, the help box, Print Screen's file the
 same bytes as the Linux build's, ESC ending with status 0, keys piped in, and no terminal screen. Every page pixel is
-compared with the Linux build's zize_replay.
+compared with the Linux build's zize_replay. The console is given back (its mode, and in a terminal the keys typed
+after the program), and a standard error nobody reads never holds the window.
 
 ZIZE_EXE names zize.exe, ZIZE_HOST_BUILD a Linux build (its zize and tests/zize_replay), ZIZE_WINE the
 script that runs a program in the tests' wine prefix (WINEPREFIX)."""
 import os
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
 import xsession
+from tmux_pane import Pane
 from xsession import WAIT, WINDOW_TOOLS, assert_shows
 from zize_proc import wait_until
 
-MISSING = xsession.missing_tools(*WINDOW_TOOLS, "evilwm", "wine", "wineserver")
+MISSING = xsession.missing_tools(*WINDOW_TOOLS, "evilwm", "wine", "wineserver", "tmux")
 EXE = os.path.abspath(os.environ.get("ZIZE_EXE", "build/windows/zize.exe"))
 HOST = os.path.abspath(os.environ.get("ZIZE_HOST_BUILD", "build/release"))
 WINE = os.path.abspath(os.environ.get("ZIZE_WINE", "tests/windows/wine.sh"))
@@ -67,8 +70,8 @@ class ZizeUnderWine(unittest.TestCase):
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
             subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=60)
 
-    def start(self, *command, env=None, **options):
-        proc = subprocess.Popen(command, env=env or self.env, cwd=self.folder.name, **options)
+    def start(self, *command, env=None, cwd=None, **options):
+        proc = subprocess.Popen(command, env=env or self.env, cwd=cwd or self.folder.name, **options)
         self.procs.append(proc)
         return proc
 
@@ -138,8 +141,16 @@ class ZizeUnderWine(unittest.TestCase):
         return proc, console, self.window()
 
     def leave(self, proc, window):
-        self.x.type_keys(window, "Escape")
+        self.x.xdotool("windowactivate", "--sync", window, check=False)
+        self.x.xdotool("windowfocus", "--sync", window, check=False)
+        asked = time.monotonic()
+        self.x.xdotool("key", "Escape")
+        closed = wait_until(lambda: not self.x.window_exists(window), WAIT, step=0.005) and time.monotonic() - asked
+        ended = wait_until(lambda: proc.poll() is not None, WAIT, step=0.005) and time.monotonic() - asked
         self.ends_with(proc, 0)
+        self.assertTrue(closed, "the program ended with its window still there")
+        # Numbers to read, not limits: from ESC to the window gone and to the process's end.
+        print(f"\nESC: the window closed in {closed:.3f} s, the program ended in {ended:.3f} s", file=sys.stderr)
 
     def test_console_and_window(self):
         proc, console, window = self.past_the_title()
@@ -210,6 +221,28 @@ class ZizeUnderWine(unittest.TestCase):
         with open(before) as was, open(after) as now:
             self.assertEqual(now.read(), was.read())
 
+    def test_the_shell_after_it_takes_the_keys_in_a_terminal(self):
+        # wine's console in a terminal: cmd in a tmux pane starts zize.exe, and the keys typed once
+        # it has ended are cmd's again, not taken by a read it left waiting.
+        with Pane(self.env, prompt="") as pane:
+            pane.line(f"{WINE} cmd /k 'Z:{EXE.replace('/', chr(92))}'")
+            self.assertTrue(pane.wait_for(lambda lines: any("Press any key" in line for line in lines)),
+                            "no title in the terminal")
+            pane.keys("F1")
+            window = self.window()
+            # While the window is open, the keys typed in the terminal are the program's.
+            pane.type("+")
+            assert_shows(self, self.x, window, b"+", what="a key typed in the terminal")
+            self.x.type_keys(window, "Escape")
+            self.assertTrue(pane.wait_for(lambda lines: not any("Press any key" in line for line in lines)
+                                          and any(line.endswith(">") for line in lines)),
+                            f"no prompt of cmd after zize.exe: {pane.screen()}")
+            pane.line("echo given back")
+            self.assertTrue(pane.wait_for(lambda lines: "given back" in lines), "cmd took no keys after zize.exe")
+            pane.line("exit")
+            self.assertTrue(wait_until(lambda: not any("cmd" in name for _, name in pane.processes()), WAIT),
+                            "cmd did not end")
+
     def test_ctrl_c_at_the_title_is_the_break_key(self):
         proc, console = self.in_console()
         self.x.type_keys(console, "ctrl+c")
@@ -224,6 +257,30 @@ class ZizeUnderWine(unittest.TestCase):
         _, error = proc.communicate(b"ab", timeout=WAIT)
         self.assertEqual(proc.returncode, 255)
         self.assertIn(b"zize: no graphics window: this build shows the picture in its window only", error)
+
+    def test_print_screen_failing_says_so_on_standard_error(self):
+        # Print Screen cannot write into /proc, so each press is a line on standard error, a pipe
+        # read only once the program has ended: one line it has room for, or far more than it takes.
+        for presses in (1, 2000):
+            with self.subTest(presses=presses):
+                proc = self.start(WINE, EXE, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  cwd="/proc")
+                self.addCleanup(proc.stderr.close)
+                proc.stdin.write(b"ab")
+                proc.stdin.flush()
+                window = self.window()
+                self.x.xdotool("windowactivate", "--sync", window, check=False)
+                self.x.xdotool("key", "--repeat", str(presses), "--delay", "0", "Print")
+                self.x.type_keys(window, "Escape")
+                # The lines a full pipe cannot take are dropped, and the window keeps answering.
+                self.assertTrue(wait_until(lambda: proc.poll() is not None, 8), "the window stopped answering")
+                self.assertEqual(proc.returncode, 0)
+                proc.stdin.close()
+                # Read without waiting for its end: wine's own processes may hold the pipe too.
+                os.set_blocking(proc.stderr.fileno(), False)
+                said = proc.stderr.read() or b""
+                line = rb"zize: cannot save the screen as zize-001\.png: [^\r\n]+\r\n"
+                self.assertRegex(said, b"^" + line + (b"$" if presses == 1 else b""))
 
     def test_piped_keys(self):
         proc = self.start(WINE, EXE, stdin=subprocess.PIPE, stdout=subprocess.PIPE)

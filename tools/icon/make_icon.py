@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Draws the application icon from the built-in picture: docs/icons/zize-64.png, -128 and -256.
+"""Draws the application icon from the built-in picture: docs/icons/zize-SIZE.png, 16 to 256 pixels.
 
-    make_icon.py          write the three PNG files
+    make_icon.py          write the PNG files
     make_icon.py --check  fail if the committed files do not hold what the picture gives
 
 The picture is drawn by tools/map/make_map1.py, as the program draws it at the home view, and set
@@ -23,7 +23,7 @@ sys.path.insert(0, str(ROOT / "tools" / "map"))
 import make_map1  # noqa: E402
 
 OUTPUT = ROOT / "docs" / "icons"
-SIZES = (64, 128, 256)
+SIZES = (16, 24, 32, 48, 64, 128, 256)
 MAG = 4                      # the picture drawn at this magnification, then reduced
 PIXEL_SHAPE = 480 / 350      # a page pixel is this much taller than wide in the window
 FILL = 0.86                  # the picture's height as a part of the icon's

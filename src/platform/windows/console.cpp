@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows console the program was started in: its modes while the program runs, and their
 // restoration on every way out (exit, Ctrl+C or Ctrl+Break in text mode, the console closed, the
-// user logging off). The window is the one screen here, so nothing draws in the console.
+// user logging off), and the program's messages on standard error. The window is the one screen
+// here, so nothing draws in the console.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <string_view>
 
 #include "console.h"
+#include "thread.h"
 
 namespace platform {
 
@@ -46,6 +54,85 @@ BOOL WINAPI on_console_event(DWORD) {
     restore_console();
     return FALSE;
 }
+
+// Lines for standard error, written by a thread of their own: Windows has no write to a pipe that
+// returns when the pipe is full, and a pipe nobody reads would hold the program for ever. What the
+// thread has not taken yet waits here, up to a limit; a line past it is dropped. Never destroyed:
+// the thread may be held in a write when the program ends.
+class ErrorLines {
+  public:
+    void put(std::string_view line) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (waiting_.size() + line.size() > kLimit) return;
+        if (!writer_started_) {
+            writer_started_ = true;
+            // Without a thread of its own, no line is written at all rather than one that may wait.
+            Thread writer;
+            std::string reason;
+            const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+            writer_running_ = writer.start([this, error] { write_lines(error); }, reason);
+            if (writer_running_) {
+                writer.detach();
+                std::atexit([] { lines().finish(); });
+            }
+        }
+        if (!writer_running_) return;
+        waiting_ += line;
+        changed_.notify_all();
+    }
+
+    static ErrorLines& lines() {
+        static ErrorLines& kept = *new ErrorLines;
+        return kept;
+    }
+
+  private:
+    static constexpr std::size_t kLimit = 4096;
+    static constexpr std::chrono::milliseconds kStuck{100};
+
+    void write_lines(HANDLE error) {
+        std::string taken;
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            changed_.wait(hold, [&] { return !waiting_.empty(); });
+            taken.swap(waiting_);
+            writing_ = true;
+            hold.unlock();
+            std::size_t done = 0;
+            DWORD wrote = 0;
+            while (done < taken.size() &&
+                   WriteFile(error, taken.data() + done, static_cast<DWORD>(taken.size() - done), &wrote,
+                             nullptr) &&
+                   wrote > 0)
+                done += wrote;
+            taken.clear();
+            hold.lock();
+            writing_ = false;
+            ++writes_;
+            changed_.notify_all();
+        }
+    }
+
+    // At exit, the lines still waiting are written while standard error takes them; once one write
+    // has waited for a moment, nobody reads it and the program ends without them.
+    void finish() {
+        std::unique_lock<std::mutex> hold(lock_);
+        const auto written = [&] { return waiting_.empty() && !writing_; };
+        for (;;) {
+            const std::uint64_t before = writes_;
+            if (changed_.wait_for(hold, kStuck, written)) return;
+            if (writing_ && writes_ == before) return;
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::string waiting_;
+    bool writing_ = false;
+    bool writer_started_ = false;
+    bool writer_running_ = false;
+    std::uint64_t writes_ = 0;
+};
 
 } // namespace
 
@@ -96,10 +183,9 @@ void console_clear() {
     SetConsoleCursorPosition(output, home);
 }
 
-// The line is written as it is: a pipe's reader on Windows is the console's or a program's that
-// reads it, and the console always takes it.
+// With the line end standard error's text mode would give it.
 void console_message(std::string_view message) {
-    std::fprintf(stderr, "zize: %.*s\n", static_cast<int>(message.size()), message.data());
+    ErrorLines::lines().put("zize: " + std::string(message) + "\r\n");
 }
 
 } // namespace platform

@@ -5,10 +5,12 @@
 // bytes and the decoder waits on them with the escape time-out, as on a terminal.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,14 +40,23 @@ bool start_reading(std::function<void()> body, KeyQueue& queue) {
     return false;
 }
 
+// The console's events are read only once it has them: a read left waiting in the console when
+// the program ends would keep taking its keys, and the shell after the program would get none.
 void read_console(HANDLE input, KeyQueue& queue) {
     TerminalInput input_room(queue);
     std::vector<std::uint8_t> codes;
     INPUT_RECORD records[64];
     for (;;) {
         input_room.wait_for_room();
+        DWORD waiting = 0;
+        if (WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0 ||
+            !GetNumberOfConsoleInputEvents(input, &waiting)) {
+            queue.end_input();
+            return;
+        }
+        if (waiting == 0) continue;
         DWORD got = 0;
-        if (!ReadConsoleInputW(input, records, 64, &got)) {
+        if (!ReadConsoleInputW(input, records, std::min<DWORD>(waiting, std::size(records)), &got)) {
             queue.end_input();
             return;
         }
