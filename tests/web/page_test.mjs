@@ -12,7 +12,8 @@ import {describe, it} from 'node:test';
 import {PNG} from 'pngjs';
 
 import {
-  assertShows, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, textScreen, waitForText, withSiteAndBrowser,
+  assertShows, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, textScreen, waitForExact, waitForText,
+  withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -82,6 +83,24 @@ describe('the page', () => {
     // Starting again from the keyboard: Enter on the button it offers.
     await tab.keyboard.press('Enter');
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('shows every device pixel as the program draws it, where the picture is shrunk or enlarged a little', async () => {
+    // Windows whose picture is under about 600 pixels tall, where the plan takes the nearest pixel
+    // (at 900 x 500 the picture is narrower than the page).
+    const sizes = [[800, 600], [1024, 600], [1280, 600], [900, 500]];
+    const {tab, problems} = await openPage(browser, site.url, {width: sizes[0][0], height: sizes[0][1]});
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.keyboard.type('ab++');
+    await tab.keyboard.press('F1');
+    const codes = [...codesOf('++'), ...F1];
+    for (const [width, height] of sizes) {
+      await tab.setViewport({width, height});
+      const stray = await waitForExact(tab, codes);
+      assert.deepEqual([stray.wrong, stray.unknown], [0, 0], `at ${width} x ${height}, the first: ${stray.first}`);
+    }
     assert.deepEqual(problems, []);
     await tab.close();
   });

@@ -245,6 +245,50 @@ export async function drawnPage(tab) {
   return page;
 }
 
+// Where the scaling plan takes the nearest pixel, every device pixel of the canvas shows the page
+// pixel under its centre, and black beside the picture: from a screenshot, how many pixels show
+// anything else, how many of them a colour that is none of the 16, and the first.
+export async function strayPixels(tab, codes) {
+  const want = replay(codes);
+  const box = await tab.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const rect = canvas.getBoundingClientRect();
+    return {x: rect.x, y: rect.y, width: canvas.width, height: canvas.height, ratio: window.devicePixelRatio};
+  });
+  const shot = PNG.sync.read(Buffer.from(await tab.screenshot({type: 'png'})));
+  const target = letterbox(box.width, box.height);
+  const left = Math.round(box.x * box.ratio);
+  const top = Math.round(box.y * box.ratio);
+  const across = Array.from({length: target.width}, (_, i) => Math.floor((2 * i + 1) * PAGE_WIDTH / (2 * target.width)));
+  const down = Array.from({length: target.height}, (_, j) => Math.floor((2 * j + 1) * PAGE_HEIGHT / (2 * target.height)));
+  const stray = {wrong: 0, unknown: 0, first: null};
+  for (let j = 0; j < box.height; j++) {
+    for (let i = 0; i < box.width; i++) {
+      const ti = i - target.x;
+      const tj = j - target.y;
+      const inside = ti >= 0 && ti < target.width && tj >= 0 && tj < target.height;
+      const c = inside ? PALETTE[want[down[tj] * PAGE_WIDTH + across[ti]]] : [0, 0, 0];
+      const at = ((top + j) * shot.width + left + i) * 4;
+      const rgb = [shot.data[at], shot.data[at + 1], shot.data[at + 2]];
+      if (rgb[0] === c[0] && rgb[1] === c[1] && rgb[2] === c[2]) continue;
+      stray.wrong++;
+      if (!PALETTE.some((p) => p[0] === rgb[0] && p[1] === rgb[1] && p[2] === rgb[2])) stray.unknown++;
+      stray.first ??= `(${i}, ${j}) is ${rgb} instead of ${c}`;
+    }
+  }
+  return stray;
+}
+
+// Waits until strayPixels finds none; returns what it found last.
+export async function waitForExact(tab, codes) {
+  const end = Date.now() + WAIT_MS;
+  for (;;) {
+    const stray = await strayPixels(tab, codes);
+    if (stray.wrong === 0 || Date.now() > end) return stray;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // Where two pages differ: how many pixels, and the first.
 export function describeDifference(got, want) {
   if (got === null) return 'no canvas is shown';

@@ -4,8 +4,10 @@
 // offline after one visit, a strict Content-Security-Policy, and the messages when the program
 // cannot run. Pictures are compared at every page pixel with the replay tool's page.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
+import zlib from 'node:zlib';
 import {describe, it} from 'node:test';
 
 import {
@@ -183,6 +185,26 @@ describe('the page for every visitor', () => {
     else
       assert.match(await failure(tab), /scripts\/web\.sh --serve/);
     await tab.close();
+  });
+
+  it('downloads under 45 KB gzipped on a first visit', async () => {
+    const own = await ownSite({});
+    try {
+      const asked = new Set();
+      const tab = await browser.newPage();
+      tab.on('request', (request) => asked.add(new URL(request.url()).pathname));
+      await tab.goto(own.url);
+      await waitForText(tab, atTitle);
+      // Chromium asks for the manifest and its icon once the page has loaded.
+      await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+      await tab.close();
+      let total = 0;
+      for (const name of asked)
+        total += zlib.gzipSync(fs.readFileSync(path.join(SITE, name === '/' ? 'index.html' : name)), {level: 9}).length;
+      assert.ok(total < 45000, `${total} bytes gzipped: ${[...asked].join(' ')}`);
+    } finally {
+      own.stop();
+    }
   });
 
   it('loads and runs offline after one visit', async () => {

@@ -203,11 +203,10 @@ const page = {
   state: 'loading',
   instance: null,
   running: false,
-  frame: null,       // the newest visual page, 640 x 350 RGBA, not painted yet when `framePending`
-  framePending: false,
-  painted: false,    // whether `picture` holds a page yet
-  picture: null,     // the visual page as last painted
-  enlarged: null,    // the page with each pixel repeated by the scaling plan's factors
+  canvas: 0,        // the program's handle of the canvas it draws for, while it is open
+  framePending: false,  // whether the program showed a page not painted yet
+  painted: false,    // whether the program has shown a page yet
+  cleared: true,     // whether the canvas lost what was painted on it
   context: null,
   savedNames: new Set(),  // the picture names taken on this visit, across runs
 
@@ -226,16 +225,13 @@ const page = {
     }
   },
 
-  openCanvas() {
+  openCanvas(handle) {
     this.context = canvas.getContext('2d', {alpha: false});
     if (!this.context) return false;
-    this.picture = document.createElement('canvas');
-    this.picture.width = PAGE_WIDTH;
-    this.picture.height = PAGE_HEIGHT;
-    this.enlarged = document.createElement('canvas');
-    this.frame = new ImageData(PAGE_WIDTH, PAGE_HEIGHT);
+    this.canvas = handle;
     this.framePending = false;
     this.painted = false;
+    this.cleared = true;
     canvas.hidden = false;
     textScreen.element.hidden = true;
     saveButton.disabled = false;
@@ -248,21 +244,19 @@ const page = {
     canvas.hidden = true;
     textScreen.element.hidden = false;
     saveButton.disabled = true;
-    this.picture = null;
+    this.canvas = 0;
     this.framePending = false;
     if (this.running) setState('text');
   },
 
   // The program shows a page each time it waits for a key; only the newest of those is painted,
   // once per frame of the browser.
-  showPicture(rgba) {
-    this.frame.data.set(rgba);
+  showPicture() {
     if (this.framePending) return;
     this.framePending = true;
     requestAnimationFrame(() => {
-      if (!this.framePending || !this.picture) return;
+      if (!this.framePending || !this.canvas) return;
       this.framePending = false;
-      this.picture.getContext('2d').putImageData(this.frame, 0, 0);
       this.painted = true;
       this.paint();
       this.describeSoon();
@@ -274,7 +268,7 @@ const page = {
   describeSoon() {
     clearTimeout(this.describing);
     this.describing = setTimeout(() => {
-      if (!this.picture || !this.instance) return;
+      if (!this.canvas || !this.instance) return;
       const lines = this.instance.UTF8ToString(this.instance._zize_page_text()).split('\n').filter((l) => l);
       canvas.setAttribute('aria-label', lines.length ? `The map, with the text: ${lines.join('; ')}`
                                                      : 'The outline map of the archipelago');
@@ -282,28 +276,22 @@ const page = {
     }, 300);
   },
 
-  // As the window does: each page pixel repeated in whole steps, and only that picture's last
-  // step onto the canvas smoothed, so every row shows as tall as the next.
+  // The program draws the picture for the canvas's device pixels as the window does, and gives
+  // the rows that changed; they are put there as they are, never scaled by the browser.
   paint() {
-    if (!this.painted || !this.picture || !this.instance) return;
-    const at = this.instance._zize_scale_plan(canvas.width, canvas.height, 0) >> 2;
-    const [x, y, width, height, factorX, factorY, smooth] =
-        this.instance.HEAP32.subarray(at, at + 7);
-    if (width <= 0 || height <= 0) return;
-    const enlarged = this.enlarged;
-    if (enlarged.width !== PAGE_WIDTH * factorX || enlarged.height !== PAGE_HEIGHT * factorY) {
-      enlarged.width = PAGE_WIDTH * factorX;
-      enlarged.height = PAGE_HEIGHT * factorY;
-    }
-    const e = enlarged.getContext('2d');
-    e.imageSmoothingEnabled = false;
-    e.drawImage(this.picture, 0, 0, enlarged.width, enlarged.height);
+    if (!this.painted || !this.canvas || !this.instance) return;
+    const program = this.instance;
+    const at = program._zize_draw_picture(this.canvas, canvas.width, canvas.height, this.cleared ? 1 : 0) >> 2;
+    const [x, y, width, height, rgba, first, rows, whole] = program.HEAP32.subarray(at, at + 8);
+    this.cleared = false;
     const c = this.context;
-    c.fillStyle = '#000';
-    c.fillRect(0, 0, canvas.width, canvas.height);
-    c.imageSmoothingEnabled = smooth !== 0;
-    c.imageSmoothingQuality = 'low';
-    c.drawImage(enlarged, x, y, width, height);
+    if (whole) {
+      c.fillStyle = '#000';
+      c.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    if (width <= 0 || height <= 0 || rows <= 0) return;
+    const picture = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, rgba, width * height * 4), width, height);
+    c.putImageData(picture, x, y, 0, first, width, rows);
   },
 
   // Whether a picture may be saved under `name` on this visit; taking it keeps it from later runs.
@@ -369,15 +357,25 @@ for (const event of ['blur', 'focus']) {
   }));
 }
 
-// The canvas holds one pixel for each of the screen's device pixels.
+// The canvas holds one pixel for each of the screen's device pixels, and covers whole device
+// pixels only: placed across a fraction of one, or a fraction larger than its pixels, it would
+// be scaled by the browser, which blends.
 function fitCanvas() {
   const box = screen.getBoundingClientRect();
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(box.width * ratio));
-  const height = Math.max(1, Math.round(box.height * ratio));
+  const left = Math.ceil(box.left * ratio - 0.01);
+  const top = Math.ceil(box.top * ratio - 0.01);
+  const width = Math.max(1, Math.floor(box.right * ratio + 0.01) - left);
+  const height = Math.max(1, Math.floor(box.bottom * ratio + 0.01) - top);
+  const style = canvas.style;
+  style.left = `${left / ratio - box.left}px`;
+  style.top = `${top / ratio - box.top}px`;
+  style.width = `${width / ratio}px`;
+  style.height = `${height / ratio}px`;
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
+    page.cleared = true;
   }
   page.paint();
 }
