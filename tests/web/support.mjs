@@ -223,26 +223,29 @@ export async function shownPage(tab) {
 
 // The page as the canvas itself holds it, read at each page pixel's centre: under a pixel ratio
 // that Chromium emulates (a phone's), its screenshots are scaled and so blend neighbouring pixels.
+// Read in the page, where the canvas's pixels are: a large canvas's are too many to send.
 export async function drawnPage(tab) {
-  const drawn = await tab.evaluate(() => {
+  const drawn = await tab.evaluate((pageWidth, pageHeight) => {
     const canvas = document.getElementById('picture');
     if (canvas.hidden) return null;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return {width: canvas.width, height: canvas.height, data: Array.from(data)};
-  });
-  if (drawn === null) return null;
-  const target = letterbox(drawn.width, drawn.height);
-  const page = Buffer.alloc(PAGE_WIDTH * PAGE_HEIGHT);
-  for (let py = 0; py < PAGE_HEIGHT; py++) {
-    const sy = target.y + Math.floor((2 * py + 1) * target.height / (2 * PAGE_HEIGHT));
-    for (let px = 0; px < PAGE_WIDTH; px++) {
-      const sx = target.x + Math.floor((2 * px + 1) * target.width / (2 * PAGE_WIDTH));
-      const at = (sy * drawn.width + sx) * 4;
-      const index = PALETTE.findIndex((c) => c[0] === drawn.data[at] && c[1] === drawn.data[at + 1] && c[2] === drawn.data[at + 2]);
-      page[py * PAGE_WIDTH + px] = index < 0 ? 255 : index;
+    // The largest 4:3 rectangle centred on the canvas, as the scaling plan places the picture.
+    let [w, h] = [canvas.width, Math.floor(canvas.width * 3 / 4)];
+    if (canvas.width * 3 > canvas.height * 4) [w, h] = [Math.floor(canvas.height * 4 / 3), canvas.height];
+    const [x, y] = [Math.floor((canvas.width - w) / 2), Math.floor((canvas.height - h) / 2)];
+    const colours = new Array(pageWidth * pageHeight);
+    for (let py = 0; py < pageHeight; py++) {
+      const sy = y + Math.floor((2 * py + 1) * h / (2 * pageHeight));
+      for (let px = 0; px < pageWidth; px++) {
+        const at = (sy * canvas.width + x + Math.floor((2 * px + 1) * w / (2 * pageWidth))) * 4;
+        colours[py * pageWidth + px] = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+      }
     }
-  }
-  return page;
+    return colours;
+  }, PAGE_WIDTH, PAGE_HEIGHT);
+  if (drawn === null) return null;
+  const index = new Map(PALETTE.map((c, i) => [(c[0] << 16) | (c[1] << 8) | c[2], i]));
+  return Buffer.from(drawn.map((rgb) => index.get(rgb) ?? 255));
 }
 
 // Where the scaling plan takes the nearest pixel, every device pixel of the canvas shows the page

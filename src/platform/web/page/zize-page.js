@@ -399,10 +399,20 @@ function fitText() {
   textScreen.element.style.fontSize = `${wrapped ? Math.min(14, box.height / (ROWS * 1.25)) : size}px`;
 }
 
-new ResizeObserver(() => {
+function fitScreen() {
   fitText();
   if (!canvas.hidden) fitCanvas();
-}).observe(screen);
+}
+new ResizeObserver(fitScreen).observe(screen);
+// The window moved to a screen of another pixel ratio changes the device pixels under the same
+// box: asked again of each new ratio.
+function watchPixelRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+    fitScreen();
+    watchPixelRatio();
+  }, {once: true});
+}
+watchPixelRatio();
 
 // --- the whole screen, where the browser has it ---
 // (Without JavaScript the page shows neither button, only why it cannot run.)
