@@ -300,3 +300,58 @@ describe('the page on a phone', {skip: FIREFOX}, () => {
     await plain.close();
   });
 });
+
+// A phone's layout, in both browsers: Chromium emulates its touch screen; Firefox, which cannot,
+// is told by the media queries the page asks that the only pointer is a finger.
+const FINGER_ONLY = () => {
+  const ask = window.matchMedia.bind(window);
+  window.matchMedia = (query) => {
+    if (query === '(pointer: coarse)') return {...ask(query), matches: true};
+    if (query === '(any-pointer: fine)') return {...ask(query), matches: false};
+    return ask(query);
+  };
+};
+const phoneOfSize = (width, height) => (FIREFOX ? {width, height, beforeLoad: FINGER_ONLY}
+  : {width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+
+// Where a finger may tap each of the buttons shown: the points of its box it covers itself (of its
+// centre and the corners 2 px in), its box, and the picture's and the page's.
+const tappable = (tab) => tab.evaluate(() => [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null)
+    .map((b) => {
+      const r = b.getBoundingClientRect();
+      const points = [[r.x + r.width / 2, r.y + r.height / 2], [r.left + 2, r.top + 2], [r.right - 2, r.top + 2],
+                      [r.left + 2, r.bottom - 2], [r.right - 2, r.bottom - 2]];
+      const picture = document.getElementById('picture').getBoundingClientRect();
+      return {
+        name: b.textContent, strip: b.parentElement.id === 'keys', box: {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height},
+        covered: points.filter(([x, y]) => !b.contains(document.elementFromPoint(x, y))).length,
+        overPicture: r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top,
+        page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight, innerWidth, innerHeight],
+      };
+    }));
+
+describe('the strip of keys on a phone', () => {
+  // On its side (the common phone, a small one) and upright.
+  for (const [width, height] of [[844, 390], [640, 360], [390, 844]]) {
+    it(`at ${width} x ${height} shows every key whole, beside or below the picture, within the page`, async () => {
+      const {tab, problems} = await openPage(browser, site.url, phoneOfSize(width, height));
+      await waitForText(tab, atTitle);
+      await tab.click('#keys button[data-code=F1]');
+      await tab.waitForFunction(() => !document.getElementById('picture').hidden);
+      const buttons = await tappable(tab);
+      const [pageWidth, pageHeight, viewWidth, viewHeight] = buttons[0].page;
+      assert.ok(pageWidth <= viewWidth && pageHeight <= viewHeight, `the page is ${pageWidth} x ${pageHeight}`);
+      const strip = buttons.filter((b) => b.strip);
+      assert.equal(strip.length, 11, 'the strip\'s keys are shown');
+      for (const b of strip) {
+        const where = `${b.name} at ${JSON.stringify(b.box)}`;
+        assert.ok(b.box.left >= 0 && b.box.top >= 0 && b.box.right <= viewWidth && b.box.bottom <= viewHeight,
+                  `${where} lies within the page`);
+        assert.equal(b.covered, 0, `${where}: points of it covered by something else`);
+        assert.equal(b.overPicture, false, `${where} lies over the picture`);
+      }
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+});
