@@ -333,7 +333,7 @@ const tappable = (tab) => tab.evaluate(() => [...document.querySelectorAll('butt
 describe('the strip of keys on a phone', () => {
   // On its side (the common phone, a small one) and upright.
   for (const [width, height] of [[844, 390], [640, 360], [390, 844]]) {
-    it(`at ${width} x ${height} shows every key whole, beside or below the picture, within the page`, async () => {
+    it(`at ${width} x ${height} shows every key whole, beside or below the picture, within the page, at least 44 px`, async () => {
       const {tab, problems} = await openPage(browser, site.url, phoneOfSize(width, height));
       await waitForText(tab, atTitle);
       await tab.click('#keys button[data-code=F1]');
@@ -350,6 +350,16 @@ describe('the strip of keys on a phone', () => {
         assert.equal(b.covered, 0, `${where}: points of it covered by something else`);
         assert.equal(b.overPicture, false, `${where} lies over the picture`);
       }
+      // A finger's target is at least 44 px each way: the strip's keys, the bar's buttons, and
+      // "Start again" once ESC ended the program.
+      const small = (all) => all.filter((b) => b.box.width < 44 || b.box.height < 44).map((b) => `${b.name} ${b.box.width} x ${b.box.height}`);
+      assert.deepEqual(small(buttons), []);
+      await tab.click('#keys button[data-code=Escape]');
+      await tab.waitForFunction(() => !document.getElementById('again').hidden);
+      const again = (await tappable(tab)).filter((b) => b.name === 'Start again');
+      assert.equal(again.length, 1);
+      assert.deepEqual(small(again), []);
+      assert.equal(again[0].covered, 0, 'Start again is covered');
       assert.deepEqual(problems, []);
       await tab.close();
     });
