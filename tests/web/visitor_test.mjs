@@ -4,14 +4,16 @@
 // offline after one visit, a strict Content-Security-Policy, and the messages when the program
 // cannot run. Pictures are compared at every page pixel with the replay tool's page.
 import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 import {describe, it} from 'node:test';
 
 import {
-  assertShows, drawnPage, FIREFOX, openPage, serveSite, SITE, textScreen, waitForText, withSiteAndBrowser,
+  assertShows, drawnPage, FIREFOX, openPage, POLICY, serveSite, SITE, textScreen, waitForText, withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -136,6 +138,48 @@ describe('the page for every visitor', () => {
       await tab.close();
     } finally {
       own.stop();
+    }
+  });
+
+  it('is served by scripts/web.sh --serve with that policy, as the README tells web hosts to', async () => {
+    const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+    const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+    const told = [...readme.matchAll(/add_header Content-Security-Policy "([^"]*)"/g)].map((m) => m[1]);
+    assert.ok(told.length > 0 && told.every((p) => p === POLICY), `the README's server sends ${told}`);
+    const server = spawn('python3', [path.join(root, 'src', 'platform', 'web', 'serve_site.py'), SITE, '0'],
+                         {stdio: ['ignore', 'pipe', 'inherit']});
+    try {
+      const url = await new Promise((resolve, reject) => {
+        server.stdout.on('data', (data) => {
+          const found = /http:\/\/localhost:(\d+)\//.exec(String(data));
+          if (found) resolve(`http://127.0.0.1:${found[1]}/`);
+        });
+        server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+      });
+      const headers = (name) => new Promise((resolve, reject) => {
+        http.get(url + name, (response) => {
+          response.resume();
+          resolve([response.statusCode, response.headers['content-type'], response.headers['content-security-policy']]);
+        }).on('error', reject);
+      });
+      const wasm = fs.readdirSync(SITE).find((name) => name.endsWith('.wasm'));
+      assert.deepEqual(await headers(''), [200, 'text/html', POLICY]);
+      assert.deepEqual(await headers(wasm), [200, 'application/wasm', POLICY]);
+      assert.deepEqual(await headers('zize-sw.js'), [200, 'text/javascript', POLICY]);
+      const {tab, problems} = await openPage(browser, url, {
+        beforeLoad: () => {
+          window.violations = [];
+          document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
+        },
+      });
+      await waitForText(tab, atTitle);
+      await tab.keyboard.type('ab+');
+      await assertShows(tab, codesOf('+'), 'zoomed in from the served site');
+      assert.deepEqual(await tab.evaluate(() => window.violations), []);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    } finally {
+      server.kill();
     }
   });
 
