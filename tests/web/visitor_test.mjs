@@ -251,6 +251,33 @@ describe('the page for every visitor', () => {
     }
   });
 
+  it('says so without a script when the page\'s script does not run: missing, or sent as plain text', async () => {
+    const shown = (tab) => tab.evaluate(() => {
+      const message = document.getElementById('stalled');
+      if (!message || message.offsetParent === null) return null;
+      const box = message.getBoundingClientRect();
+      // Seen, not under the screen's box.
+      return message.contains(document.elementFromPoint(box.x + 5, box.y + 5)) ? message.textContent : 'hidden';
+    });
+    for (const settings of [{missing: /^\/zize-page\./}, {plain: /^\/zize-page\./}]) {
+      const own = await ownSite(settings);
+      try {
+        const tab = await browser.newPage();
+        await tab.goto(own.url);
+        assert.match(await shown(tab) ?? 'nothing', /script did not run.*[Ll]oad the page again/s, String(Object.entries(settings)));
+        await tab.close();
+      } finally {
+        own.stop();
+      }
+    }
+    // Where it runs, the message is never seen.
+    const {tab, problems} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    assert.equal(await shown(tab), null);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
   it('loads and runs offline after one visit', async () => {
     // A server of its own, which goes away.
     const own = await ownSite({});
@@ -337,6 +364,7 @@ describe('the page on a phone', {skip: FIREFOX}, () => {
     await plain.goto(site.url);
     const shown = await plain.$eval('noscript', (e) => e.textContent);
     assert.match(shown, /only with JavaScript/);
+    assert.equal(await plain.$eval('#stalled', (e) => e.offsetParent), null, 'one message, not two');
     const bar = await plain.$$eval('#bar > *', (all) => all.filter((e) => e.offsetParent !== null && e.textContent)
         .map((e) => e.id));
     assert.deepEqual(bar, [], 'no hint or button that could not work');

@@ -5,6 +5,8 @@
 // the program's end.
 'use strict';
 
+document.documentElement.classList.add('started');
+
 const PAGE_WIDTH = 640;
 const PAGE_HEIGHT = 350;
 const COLUMNS = 80;
