@@ -7,11 +7,16 @@ set(web_linked "${CMAKE_BINARY_DIR}/web-linked")
 
 # Asyncify lets the program's blocking key wait hand the page back to the browser. MODULARIZE makes
 # each run a fresh instance, so that the page can start the program again after it ended. The key
-# queue and the calls the page makes never wait, so Asyncify need not make them resumable. The
-# picture is drawn at the canvas's size, which a large screen makes larger than the first memory.
+# queue and the calls the page makes never wait, so Asyncify need not make them resumable. The one
+# call through a pointer that can wait is the screen's wait, made by the key waits of conio.cpp
+# (getch's look at the screen never waits): only there are such calls made resumable, which makes
+# the program a tenth smaller (-sASYNCIFY_ADVISE=1 lists what can wait, and why). The picture is
+# drawn at the canvas's size, which a large screen makes larger than the first memory.
 target_link_options(zize PRIVATE
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=sleep_until_woken
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  "-sASYNCIFY_ADD=['getch*','*wait_for_key*']"
   "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_draw_picture','zize_save_picture','zize_page_text']"
   -sMODULARIZE=1
   -sEXPORT_NAME=createZize
