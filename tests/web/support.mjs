@@ -36,12 +36,14 @@ const TYPES = {
 export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
 // Serves the built page on a free port of 127.0.0.1; resolves to the server, its address and its
-// settings, which a test may change: `policy` sends the Content-Security-Policy above,
+// settings, which a test may change: `policy` sends the Content-Security-Policy above (or the one
+// it holds),
 // `wasmDelayMs` holds zize.wasm back that long, `missing` answers 404 for names that match it,
 // `plain` sends those that match it as text/plain that the browser may not take for anything else,
+// `garbled` sends those that match it as a few bytes of text,
 // `gzip` sends each file gzipped to a browser that takes it so.
 export async function serveSite() {
-  const site = {policy: false, wasmDelayMs: 0, missing: null, plain: null, gzip: false, sockets: new Set()};
+  const site = {policy: false, wasmDelayMs: 0, missing: null, plain: null, garbled: null, gzip: false, sockets: new Set()};
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname;
     const file = path.join(SITE, name === '/' ? 'index.html' : path.normalize(name));
@@ -52,9 +54,9 @@ export async function serveSite() {
         return;
       }
       const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'};
-      if (site.policy) headers['Content-Security-Policy'] = POLICY;
+      if (site.policy) headers['Content-Security-Policy'] = site.policy === true ? POLICY : site.policy;
       if (site.plain?.test(name)) Object.assign(headers, {'Content-Type': 'text/plain', 'X-Content-Type-Options': 'nosniff'});
-      let body = data;
+      let body = site.garbled?.test(name) ? Buffer.from('not a program') : data;
       if (site.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         body = zlib.gzipSync(data, {level: 9});
         headers['Content-Encoding'] = 'gzip';

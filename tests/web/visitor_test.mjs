@@ -216,7 +216,7 @@ describe('the page for every visitor', () => {
     const noRuntime = await ownSite({missing: /^\/zize\.[0-9a-f]{10}\.js$/});
     try {
       const {tab} = await openPage(browser, noRuntime.url);
-      assert.match(await failure(tab), /could not be loaded \(zize\.[0-9a-f]{10}\.js did not load\)/);
+      assert.match(await failure(tab), /could not be loaded \(zize\.[0-9a-f]{10}\.js did not load\)\. Its script was missing/);
       await tab.close();
     } finally {
       noRuntime.stop();
@@ -276,6 +276,30 @@ describe('the page for every visitor', () => {
     assert.equal(await shown(tab), null);
     assert.deepEqual(problems, []);
     await tab.close();
+  });
+
+  it('names what failed when the program cannot be loaded, and only a failed download asks to check the connection', async () => {
+    const program = String.raw`zize\.[0-9a-f]{10}\.wasm`;
+    const cases = [
+      ['missing', {missing: /\.wasm$/}, new RegExp(`\\(${program}: 404.*\\)\\. The site does not have it`)],
+      ['refused by the policy', {policy: "default-src 'self'; script-src 'self'"}, /Content-Security-Policy forbids compiling WebAssembly.*'wasm-unsafe-eval'/],
+      ['not WebAssembly', {garbled: /\.wasm$/}, new RegExp(`\\(${program}: .*\\)\\. The file is not a program this browser can run`)],
+      // The server gone while the program is on its way.
+      ['not downloaded', {wasmDelayMs: 3000, stopped: true}, new RegExp(`\\(${program}: .*\\)\\. Check the connection`)],
+    ];
+    for (const [what, {stopped, ...settings}, wanted] of cases) {
+      const own = await ownSite(settings);
+      try {
+        const {tab} = await openPage(browser, own.url, {waitUntil: 'domcontentloaded'});
+        if (stopped) own.stop();
+        const said = await failure(tab);
+        assert.match(said, wanted, what);
+        if (!stopped) assert.doesNotMatch(said, /connection/, what);
+        await tab.close();
+      } finally {
+        own.stop();
+      }
+    }
   });
 
   it('loads and runs offline after one visit', async () => {

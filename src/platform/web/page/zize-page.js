@@ -604,13 +604,36 @@ if (matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)'
   document.body.classList.add('touch');
 
 // --- loading and running ---
+// A failure to load names what failed: the download, the server's answer, the site's policy, or
+// the file itself; each has its own remedy.
+const REMEDIES = {
+  download: 'Check the connection and load the page again.',
+  answer: 'The site does not have it as it should: load the page again, or later if the site is being updated.',
+  policy: 'The site\'s Content-Security-Policy forbids compiling WebAssembly: its script-src must allow ' +
+          '\'wasm-unsafe-eval\'.',
+  file: 'The file is not a program this browser can run: damaged on the way, or too new for the browser. ' +
+        'Load the page again, or try a newer browser.',
+  runtime: 'Its script was missing, blocked, or sent as something else: load the page again.',
+};
+let refused = false;
+document.addEventListener('securitypolicyviolation', () => { refused = true; });
+const failure = (kind, message) => Object.assign(new Error(message), {kind});
+
 // The program's code, fetched and compiled once for every run of this visit.
 let compiled = null;
 function compileProgram() {
-  compiled ??= fetch(programFile, {credentials: 'same-origin'}).then((response) => {
-    if (!response.ok) throw new Error(`${programFile}: ${response.status} ${response.statusText}`.trim());
-    return response.arrayBuffer();
-  }).then((bytes) => WebAssembly.compile(bytes));
+  compiled ??= fetch(programFile, {credentials: 'same-origin'}).catch((e) => {
+    throw failure('download', `${programFile}: ${e.message}`);
+  }).then((response) => {
+    if (!response.ok) throw failure('answer', `${programFile}: ${response.status} ${response.statusText}`.trim());
+    return response.arrayBuffer().catch((e) => {
+      throw failure('download', `${programFile}: ${e.message}`);
+    });
+  }).then((bytes) => WebAssembly.compile(bytes).catch((e) => {
+    // Chromium and Firefox both refuse by a CompileError, which says so.
+    const policy = refused || /\bCSP\b|Content.Security.Policy|unsafe-eval/i.test(e.message);
+    throw failure(policy ? 'policy' : 'file', `${programFile}: ${e.message}`);
+  }));
   return compiled;
 }
 
@@ -624,8 +647,8 @@ function failed(error) {
         'folder instead, for example with <code>scripts/web.sh --serve</code>, and open ' +
         '<code>http://localhost:8015/</code>.';
   } else {
-    message.textContent = `The program could not be loaded (${error.message}). Check the connection ` +
-        'and load the page again.';
+    message.textContent = `The program could not be loaded (${error.message}). ` +
+        (REMEDIES[error.kind] ?? 'Load the page again.');
   }
   message.id = 'failure';
   textScreen.element.hidden = true;
@@ -675,7 +698,7 @@ function start() {
   page.instance = module;
   screen.focus();
   if (typeof createZize !== 'function') {
-    failed(new Error(`${document.getElementById('runtime').getAttribute('src')} did not load`));
+    failed(failure('runtime', `${document.getElementById('runtime').getAttribute('src')} did not load`));
     return;
   }
   createZize(module);
