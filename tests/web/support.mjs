@@ -41,14 +41,18 @@ export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 // `wasmDelayMs` holds zize.wasm back that long, `missing` answers 404 for names that match it,
 // `plain` sends those that match it as text/plain that the browser may not take for anything else,
 // `garbled` sends those that match it as a few bytes of text,
-// `gzip` sends each file gzipped to a browser that takes it so.
+// `gzip` sends each file gzipped to a browser that takes it so, `mounts` serves the folders it
+// names under its paths ('/a/': folder) too.
 export async function serveSite() {
   const site = {policy: false, wasmDelayMs: 0, missing: null, plain: null, garbled: null, gzip: false, sockets: new Set()};
   const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname;
-    const file = path.join(SITE, name === '/' ? 'index.html' : path.normalize(name));
+    let name = new URL(request.url, 'http://localhost').pathname;
+    let folder = SITE;
+    const mount = Object.keys(site.mounts ?? {}).find((prefix) => name.startsWith(prefix));
+    if (mount) [folder, name] = [site.mounts[mount], name.slice(mount.length - 1)];
+    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
     fs.readFile(file, (error, data) => {
-      if (error || !file.startsWith(SITE) || site.missing?.test(name)) {
+      if (error || !file.startsWith(folder) || site.missing?.test(name)) {
         response.writeHead(404);
         response.end();
         return;

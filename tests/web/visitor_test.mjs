@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
@@ -229,6 +230,38 @@ describe('the page for every visitor', () => {
     else
       assert.match(await failure(tab), /scripts\/web\.sh --serve/);
     await tab.close();
+  });
+
+  it('keeps each build offline where two are served from two folders of one site', async () => {
+    // Another build: the same files under another version of the worker.
+    const other = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-site-'));
+    for (const name of fs.readdirSync(SITE)) fs.copyFileSync(path.join(SITE, name), path.join(other, name));
+    const worker = fs.readFileSync(path.join(other, 'zize-sw.js'), 'utf8');
+    assert.match(worker, /"zize-[0-9a-f]{10}"/);
+    fs.writeFileSync(path.join(other, 'zize-sw.js'), worker.replace(/"zize-[0-9a-f]{10}"/, '"zize-0123456789"'));
+    const own = await ownSite({mounts: {'/a/': SITE, '/b/': other}});
+    try {
+      const tabs = [];
+      for (const folder of ['a', 'b']) {
+        const {tab, problems} = await openPage(browser, `${own.url}${folder}/`);
+        await waitForText(tab, atTitle);
+        await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+        tabs.push([tab, problems]);
+      }
+      own.stop();
+      // The second build's worker took over its folder alone: the first still loads offline.
+      for (const [tab, problems] of tabs) {
+        await tab.reload();
+        await waitForText(tab, atTitle);
+        await tab.keyboard.type('ab+');
+        await assertShows(tab, codesOf('+'), `zoomed in offline at ${tab.url()}`);
+        assert.deepEqual(problems, []);
+        await tab.close();
+      }
+    } finally {
+      own.stop();
+      fs.rmSync(other, {recursive: true, force: true});
+    }
   });
 
   it('downloads under 45 KB gzipped on a first visit', async () => {
