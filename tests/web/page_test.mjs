@@ -12,7 +12,7 @@ import {describe, it} from 'node:test';
 import {PNG} from 'pngjs';
 
 import {
-  assertShows, drawnPage, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, shownPage, textScreen, waitForExact, waitForText,
+  assertShows, drawnPage, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, pixelsScaled, replay, shownPage, textScreen, waitForExact, waitForText,
   withSiteAndBrowser,
 } from './support.mjs';
 
@@ -100,6 +100,14 @@ describe('the page', () => {
       await tab.setViewport({width, height});
       const stray = await waitForExact(tab, codes);
       assert.deepEqual([stray.wrong, stray.unknown], [0, 0], `at ${width} x ${height}, the first: ${stray.first}`);
+    }
+    // At a pixel ratio of a fraction the canvas still covers whole device pixels, one to one (in
+    // Firefox: Chromium's screenshots at an emulated ratio are scaled themselves).
+    for (const ratio of FIREFOX ? [1.25, 1.5] : []) {
+      await tab.setViewport({width: 900, height: 500, deviceScaleFactor: ratio});
+      await tab.waitForFunction((r) => window.devicePixelRatio === r, {}, ratio);
+      await assertShows(tab, codes, `the help box at pixel ratio ${ratio}`, drawnPage);
+      assert.equal(await pixelsScaled(tab), 0, `pixels shown otherwise than drawn at pixel ratio ${ratio}`);
     }
     assert.deepEqual(problems, []);
     await tab.close();

@@ -290,6 +290,35 @@ export async function strayPixels(tab, codes) {
   return stray;
 }
 
+// How many of the canvas's pixels the screenshot shows in another colour than the canvas holds:
+// none where the browser shows the canvas one to one on the screen's device pixels.
+export async function pixelsScaled(tab) {
+  const drawn = await tab.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const rect = canvas.getBoundingClientRect();
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const bytes = new Uint8Array(data.length / 4 * 3);
+    for (let i = 0, o = 0; i < data.length; i += 4, o += 3) bytes.set(data.subarray(i, i + 3), o);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return {x: rect.x, y: rect.y, width: canvas.width, height: canvas.height, ratio: window.devicePixelRatio,
+            rgb: btoa(text)};
+  });
+  const rgb = Buffer.from(drawn.rgb, 'base64');
+  const shot = PNG.sync.read(Buffer.from(await tab.screenshot({type: 'png'})));
+  const left = Math.round(drawn.x * drawn.ratio);
+  const top = Math.round(drawn.y * drawn.ratio);
+  let differ = 0;
+  for (let j = 0; j < drawn.height; j++) {
+    for (let i = 0; i < drawn.width; i++) {
+      const at = ((top + j) * shot.width + left + i) * 4;
+      const own = (j * drawn.width + i) * 3;
+      if (shot.data[at] !== rgb[own] || shot.data[at + 1] !== rgb[own + 1] || shot.data[at + 2] !== rgb[own + 2]) differ++;
+    }
+  }
+  return differ;
+}
+
 // Waits until strayPixels finds none; returns what it found last.
 export async function waitForExact(tab, codes) {
   const end = Date.now() + WAIT_MS;
