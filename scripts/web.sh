@@ -3,7 +3,8 @@
 # Builds the viewer as a web page with Debian's Emscripten, installing what is missing: index.html,
 # the program, the page's script, style sheet, icons, manifest and service worker in build/web/ (or
 # the folder after --out), a static site any web host can serve. With --serve it then serves the
-# folder on localhost (port 8015, or the one given after --serve), where the service worker may run.
+# folder on localhost (port 8015, or the one given after --serve), where the service worker may run,
+# under the page's Content-Security-Policy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$PWD/build/web
@@ -24,6 +25,6 @@ emcmake cmake -S . -B "$out-cmake" -DCMAKE_BUILD_TYPE=Release -DZIZE_TESTS=OFF -
 cmake --build "$out-cmake" -j2
 echo "Built $out/"
 if [ -n "$serve" ]; then
-    echo "Serving $out/ at http://localhost:$port/ (Ctrl-C stops it)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+    # With the page's Content-Security-Policy, as a web host should send it.
+    exec python3 src/platform/web/serve_site.py "$out" "$port"
 fi

@@ -12,7 +12,8 @@ import {describe, it} from 'node:test';
 import {PNG} from 'pngjs';
 
 import {
-  assertShows, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, replay, textScreen, waitForText, withSiteAndBrowser,
+  assertShows, drawnPage, FIREFOX, openPage, PAGE_HEIGHT, PAGE_WIDTH, PALETTE, pixelsScaled, replay, shownPage, textScreen, waitForExact, waitForText,
+  withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -82,6 +83,61 @@ describe('the page', () => {
     // Starting again from the keyboard: Enter on the button it offers.
     await tab.keyboard.press('Enter');
     await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('shows every device pixel as the program draws it, where the picture is shrunk or enlarged a little', async () => {
+    // Windows whose picture is under about 600 pixels tall, where the plan takes the nearest pixel
+    // (at 900 x 500 the picture is narrower than the page).
+    const sizes = [[800, 600], [1024, 600], [1280, 600], [900, 500]];
+    const {tab, problems} = await openPage(browser, site.url, {width: sizes[0][0], height: sizes[0][1]});
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.keyboard.type('ab++');
+    await tab.keyboard.press('F1');
+    const codes = [...codesOf('++'), ...F1];
+    for (const [width, height] of sizes) {
+      await tab.setViewport({width, height});
+      const stray = await waitForExact(tab, codes);
+      assert.deepEqual([stray.wrong, stray.unknown], [0, 0], `at ${width} x ${height}, the first: ${stray.first}`);
+    }
+    // At a pixel ratio of a fraction the canvas still covers whole device pixels, one to one (in
+    // Firefox: Chromium's screenshots at an emulated ratio are scaled themselves).
+    for (const ratio of FIREFOX ? [1.25, 1.5] : []) {
+      await tab.setViewport({width: 900, height: 500, deviceScaleFactor: ratio});
+      await tab.waitForFunction((r) => window.devicePixelRatio === r, {}, ratio);
+      await assertShows(tab, codes, `the help box at pixel ratio ${ratio}`, drawnPage);
+      assert.equal(await pixelsScaled(tab), 0, `pixels shown otherwise than drawn at pixel ratio ${ratio}`);
+    }
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  // Chromium's emulated pixel ratio changes what the resolution media queries match but tells no
+  // listener, as a move to another screen does.
+  const ratioEmulated = FIREFOX ? false : 'Chromium sends no change of the resolution media query when it emulates one';
+  it('draws the picture again for the device pixels when the pixel ratio changes and the size does not', {skip: ratioEmulated}, async () => {
+    const {tab, problems} = await openPage(browser, site.url, {width: 1000, height: 700, deviceScaleFactor: 2});
+    await waitForText(tab, (s) => s.lines[6] === PROMPT.padEnd(80));
+    await tab.keyboard.type('ab+');
+    const codes = codesOf('+');
+    await assertShows(tab, codes, 'zoomed in at pixel ratio 2', drawnPage);
+    // Whether the canvas holds one pixel for each of the screen's device pixels.
+    const fits = () => {
+      const canvas = document.getElementById('picture');
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const ratio = window.devicePixelRatio;
+      return Math.abs(canvas.width - box.width * ratio) <= 1 && Math.abs(canvas.height - box.height * ratio) <= 1;
+    };
+    // The window moved to another screen: the same size in CSS pixels, half the device pixels, and
+    // back.
+    for (const ratio of [1, 2]) {
+      await tab.setViewport({width: 1000, height: 700, deviceScaleFactor: ratio});
+      await tab.waitForFunction((r) => window.devicePixelRatio === r, {}, ratio);
+      const fitted = await tab.waitForFunction(fits, {timeout: 5000}).then(() => true, () => false);
+      assert.ok(fitted, `the canvas holds the screen's device pixels at pixel ratio ${ratio}`);
+      await assertShows(tab, codes, `zoomed in at pixel ratio ${ratio}`, ratio === 1 ? shownPage : drawnPage);
+    }
     assert.deepEqual(problems, []);
     await tab.close();
   });

@@ -36,23 +36,31 @@ const TYPES = {
 export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
 // Serves the built page on a free port of 127.0.0.1; resolves to the server, its address and its
-// settings, which a test may change: `policy` sends the Content-Security-Policy above,
+// settings, which a test may change: `policy` sends the Content-Security-Policy above (or the one
+// it holds),
 // `wasmDelayMs` holds zize.wasm back that long, `missing` answers 404 for names that match it,
-// `gzip` sends each file gzipped to a browser that takes it so.
+// `plain` sends those that match it as text/plain that the browser may not take for anything else,
+// `garbled` sends those that match it as a few bytes of text,
+// `gzip` sends each file gzipped to a browser that takes it so, `mounts` serves the folders it
+// names under its paths ('/a/': folder) too.
 export async function serveSite() {
-  const site = {policy: false, wasmDelayMs: 0, missing: null, gzip: false, sockets: new Set()};
+  const site = {policy: false, wasmDelayMs: 0, missing: null, plain: null, garbled: null, gzip: false, sockets: new Set()};
   const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname;
-    const file = path.join(SITE, name === '/' ? 'index.html' : path.normalize(name));
+    let name = new URL(request.url, 'http://localhost').pathname;
+    let folder = SITE;
+    const mount = Object.keys(site.mounts ?? {}).find((prefix) => name.startsWith(prefix));
+    if (mount) [folder, name] = [site.mounts[mount], name.slice(mount.length - 1)];
+    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
     fs.readFile(file, (error, data) => {
-      if (error || !file.startsWith(SITE) || site.missing?.test(name)) {
+      if (error || !file.startsWith(folder) || site.missing?.test(name)) {
         response.writeHead(404);
         response.end();
         return;
       }
       const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'};
-      if (site.policy) headers['Content-Security-Policy'] = POLICY;
-      let body = data;
+      if (site.policy) headers['Content-Security-Policy'] = site.policy === true ? POLICY : site.policy;
+      if (site.plain?.test(name)) Object.assign(headers, {'Content-Type': 'text/plain', 'X-Content-Type-Options': 'nosniff'});
+      let body = site.garbled?.test(name) ? Buffer.from('not a program') : data;
       if (site.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         body = zlib.gzipSync(data, {level: 9});
         headers['Content-Encoding'] = 'gzip';
@@ -223,26 +231,102 @@ export async function shownPage(tab) {
 
 // The page as the canvas itself holds it, read at each page pixel's centre: under a pixel ratio
 // that Chromium emulates (a phone's), its screenshots are scaled and so blend neighbouring pixels.
+// Read in the page, where the canvas's pixels are: a large canvas's are too many to send.
 export async function drawnPage(tab) {
-  const drawn = await tab.evaluate(() => {
+  const drawn = await tab.evaluate((pageWidth, pageHeight) => {
     const canvas = document.getElementById('picture');
     if (canvas.hidden) return null;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return {width: canvas.width, height: canvas.height, data: Array.from(data)};
-  });
+    // The largest 4:3 rectangle centred on the canvas, as the scaling plan places the picture.
+    let [w, h] = [canvas.width, Math.floor(canvas.width * 3 / 4)];
+    if (canvas.width * 3 > canvas.height * 4) [w, h] = [Math.floor(canvas.height * 4 / 3), canvas.height];
+    const [x, y] = [Math.floor((canvas.width - w) / 2), Math.floor((canvas.height - h) / 2)];
+    const colours = new Array(pageWidth * pageHeight);
+    for (let py = 0; py < pageHeight; py++) {
+      const sy = y + Math.floor((2 * py + 1) * h / (2 * pageHeight));
+      for (let px = 0; px < pageWidth; px++) {
+        const at = (sy * canvas.width + x + Math.floor((2 * px + 1) * w / (2 * pageWidth))) * 4;
+        colours[py * pageWidth + px] = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+      }
+    }
+    return colours;
+  }, PAGE_WIDTH, PAGE_HEIGHT);
   if (drawn === null) return null;
-  const target = letterbox(drawn.width, drawn.height);
-  const page = Buffer.alloc(PAGE_WIDTH * PAGE_HEIGHT);
-  for (let py = 0; py < PAGE_HEIGHT; py++) {
-    const sy = target.y + Math.floor((2 * py + 1) * target.height / (2 * PAGE_HEIGHT));
-    for (let px = 0; px < PAGE_WIDTH; px++) {
-      const sx = target.x + Math.floor((2 * px + 1) * target.width / (2 * PAGE_WIDTH));
-      const at = (sy * drawn.width + sx) * 4;
-      const index = PALETTE.findIndex((c) => c[0] === drawn.data[at] && c[1] === drawn.data[at + 1] && c[2] === drawn.data[at + 2]);
-      page[py * PAGE_WIDTH + px] = index < 0 ? 255 : index;
+  const index = new Map(PALETTE.map((c, i) => [(c[0] << 16) | (c[1] << 8) | c[2], i]));
+  return Buffer.from(drawn.map((rgb) => index.get(rgb) ?? 255));
+}
+
+// Where the scaling plan takes the nearest pixel, every device pixel of the canvas shows the page
+// pixel under its centre, and black beside the picture: from a screenshot, how many pixels show
+// anything else, how many of them a colour that is none of the 16, and the first.
+export async function strayPixels(tab, codes) {
+  const want = replay(codes);
+  const box = await tab.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const rect = canvas.getBoundingClientRect();
+    return {x: rect.x, y: rect.y, width: canvas.width, height: canvas.height, ratio: window.devicePixelRatio};
+  });
+  const shot = PNG.sync.read(Buffer.from(await tab.screenshot({type: 'png'})));
+  const target = letterbox(box.width, box.height);
+  const left = Math.round(box.x * box.ratio);
+  const top = Math.round(box.y * box.ratio);
+  const across = Array.from({length: target.width}, (_, i) => Math.floor((2 * i + 1) * PAGE_WIDTH / (2 * target.width)));
+  const down = Array.from({length: target.height}, (_, j) => Math.floor((2 * j + 1) * PAGE_HEIGHT / (2 * target.height)));
+  const stray = {wrong: 0, unknown: 0, first: null};
+  for (let j = 0; j < box.height; j++) {
+    for (let i = 0; i < box.width; i++) {
+      const ti = i - target.x;
+      const tj = j - target.y;
+      const inside = ti >= 0 && ti < target.width && tj >= 0 && tj < target.height;
+      const c = inside ? PALETTE[want[down[tj] * PAGE_WIDTH + across[ti]]] : [0, 0, 0];
+      const at = ((top + j) * shot.width + left + i) * 4;
+      const rgb = [shot.data[at], shot.data[at + 1], shot.data[at + 2]];
+      if (rgb[0] === c[0] && rgb[1] === c[1] && rgb[2] === c[2]) continue;
+      stray.wrong++;
+      if (!PALETTE.some((p) => p[0] === rgb[0] && p[1] === rgb[1] && p[2] === rgb[2])) stray.unknown++;
+      stray.first ??= `(${i}, ${j}) is ${rgb} instead of ${c}`;
     }
   }
-  return page;
+  return stray;
+}
+
+// How many of the canvas's pixels the screenshot shows in another colour than the canvas holds:
+// none where the browser shows the canvas one to one on the screen's device pixels.
+export async function pixelsScaled(tab) {
+  const drawn = await tab.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const rect = canvas.getBoundingClientRect();
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const bytes = new Uint8Array(data.length / 4 * 3);
+    for (let i = 0, o = 0; i < data.length; i += 4, o += 3) bytes.set(data.subarray(i, i + 3), o);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return {x: rect.x, y: rect.y, width: canvas.width, height: canvas.height, ratio: window.devicePixelRatio,
+            rgb: btoa(text)};
+  });
+  const rgb = Buffer.from(drawn.rgb, 'base64');
+  const shot = PNG.sync.read(Buffer.from(await tab.screenshot({type: 'png'})));
+  const left = Math.round(drawn.x * drawn.ratio);
+  const top = Math.round(drawn.y * drawn.ratio);
+  let differ = 0;
+  for (let j = 0; j < drawn.height; j++) {
+    for (let i = 0; i < drawn.width; i++) {
+      const at = ((top + j) * shot.width + left + i) * 4;
+      const own = (j * drawn.width + i) * 3;
+      if (shot.data[at] !== rgb[own] || shot.data[at + 1] !== rgb[own + 1] || shot.data[at + 2] !== rgb[own + 2]) differ++;
+    }
+  }
+  return differ;
+}
+
+// Waits until strayPixels finds none; returns what it found last.
+export async function waitForExact(tab, codes) {
+  const end = Date.now() + WAIT_MS;
+  for (;;) {
+    const stray = await strayPixels(tab, codes);
+    if (stray.wrong === 0 || Date.now() > end) return stray;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 // Where two pages differ: how many pixels, and the first.

@@ -4,12 +4,17 @@
 // offline after one visit, a strict Content-Security-Policy, and the messages when the program
 // cannot run. Pictures are compared at every page pixel with the replay tool's page.
 import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+import zlib from 'node:zlib';
 import {describe, it} from 'node:test';
 
 import {
-  assertShows, drawnPage, FIREFOX, openPage, serveSite, SITE, textScreen, waitForText, withSiteAndBrowser,
+  assertShows, drawnPage, FIREFOX, openPage, POLICY, serveSite, SITE, textScreen, waitForText, withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -137,6 +142,48 @@ describe('the page for every visitor', () => {
     }
   });
 
+  it('is served by scripts/web.sh --serve with that policy, as the README tells web hosts to', async () => {
+    const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+    const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+    const told = [...readme.matchAll(/add_header Content-Security-Policy "([^"]*)"/g)].map((m) => m[1]);
+    assert.ok(told.length > 0 && told.every((p) => p === POLICY), `the README's server sends ${told}`);
+    const server = spawn('python3', [path.join(root, 'src', 'platform', 'web', 'serve_site.py'), SITE, '0'],
+                         {stdio: ['ignore', 'pipe', 'inherit']});
+    try {
+      const url = await new Promise((resolve, reject) => {
+        server.stdout.on('data', (data) => {
+          const found = /http:\/\/localhost:(\d+)\//.exec(String(data));
+          if (found) resolve(`http://127.0.0.1:${found[1]}/`);
+        });
+        server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+      });
+      const headers = (name) => new Promise((resolve, reject) => {
+        http.get(url + name, (response) => {
+          response.resume();
+          resolve([response.statusCode, response.headers['content-type'], response.headers['content-security-policy']]);
+        }).on('error', reject);
+      });
+      const wasm = fs.readdirSync(SITE).find((name) => name.endsWith('.wasm'));
+      assert.deepEqual(await headers(''), [200, 'text/html', POLICY]);
+      assert.deepEqual(await headers(wasm), [200, 'application/wasm', POLICY]);
+      assert.deepEqual(await headers('zize-sw.js'), [200, 'text/javascript', POLICY]);
+      const {tab, problems} = await openPage(browser, url, {
+        beforeLoad: () => {
+          window.violations = [];
+          document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
+        },
+      });
+      await waitForText(tab, atTitle);
+      await tab.keyboard.type('ab+');
+      await assertShows(tab, codesOf('+'), 'zoomed in from the served site');
+      assert.deepEqual(await tab.evaluate(() => window.violations), []);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    } finally {
+      server.kill();
+    }
+  });
+
   it('reads the text screen to a screen reader without its padding, and the help box\'s lines', async () => {
     const {tab} = await openPage(browser, site.url);
     await waitForText(tab, atTitle);
@@ -170,7 +217,7 @@ describe('the page for every visitor', () => {
     const noRuntime = await ownSite({missing: /^\/zize\.[0-9a-f]{10}\.js$/});
     try {
       const {tab} = await openPage(browser, noRuntime.url);
-      assert.match(await failure(tab), /could not be loaded \(zize\.[0-9a-f]{10}\.js did not load\)/);
+      assert.match(await failure(tab), /could not be loaded \(zize\.[0-9a-f]{10}\.js did not load\)\. Its script was missing/);
       await tab.close();
     } finally {
       noRuntime.stop();
@@ -183,6 +230,109 @@ describe('the page for every visitor', () => {
     else
       assert.match(await failure(tab), /scripts\/web\.sh --serve/);
     await tab.close();
+  });
+
+  it('keeps each build offline where two are served from two folders of one site', async () => {
+    // Another build: the same files under another version of the worker.
+    const other = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-site-'));
+    for (const name of fs.readdirSync(SITE)) fs.copyFileSync(path.join(SITE, name), path.join(other, name));
+    const worker = fs.readFileSync(path.join(other, 'zize-sw.js'), 'utf8');
+    assert.match(worker, /"zize-[0-9a-f]{10}"/);
+    fs.writeFileSync(path.join(other, 'zize-sw.js'), worker.replace(/"zize-[0-9a-f]{10}"/, '"zize-0123456789"'));
+    const own = await ownSite({mounts: {'/a/': SITE, '/b/': other}});
+    try {
+      const tabs = [];
+      for (const folder of ['a', 'b']) {
+        const {tab, problems} = await openPage(browser, `${own.url}${folder}/`);
+        await waitForText(tab, atTitle);
+        await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+        tabs.push([tab, problems]);
+      }
+      own.stop();
+      // The second build's worker took over its folder alone: the first still loads offline.
+      for (const [tab, problems] of tabs) {
+        await tab.reload();
+        await waitForText(tab, atTitle);
+        await tab.keyboard.type('ab+');
+        await assertShows(tab, codesOf('+'), `zoomed in offline at ${tab.url()}`);
+        assert.deepEqual(problems, []);
+        await tab.close();
+      }
+    } finally {
+      own.stop();
+      fs.rmSync(other, {recursive: true, force: true});
+    }
+  });
+
+  it('downloads under 45 KB gzipped on a first visit', async () => {
+    const own = await ownSite({});
+    try {
+      const asked = new Set();
+      const tab = await browser.newPage();
+      tab.on('request', (request) => asked.add(new URL(request.url()).pathname));
+      await tab.goto(own.url);
+      await waitForText(tab, atTitle);
+      // Chromium asks for the manifest and its icon once the page has loaded.
+      await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+      await tab.close();
+      let total = 0;
+      for (const name of asked)
+        total += zlib.gzipSync(fs.readFileSync(path.join(SITE, name === '/' ? 'index.html' : name)), {level: 9}).length;
+      assert.ok(total < 45000, `${total} bytes gzipped: ${[...asked].join(' ')}`);
+    } finally {
+      own.stop();
+    }
+  });
+
+  it('says so without a script when the page\'s script does not run: missing, or sent as plain text', async () => {
+    const shown = (tab) => tab.evaluate(() => {
+      const message = document.getElementById('stalled');
+      if (!message || message.offsetParent === null) return null;
+      const box = message.getBoundingClientRect();
+      // Seen, not under the screen's box.
+      return message.contains(document.elementFromPoint(box.x + 5, box.y + 5)) ? message.textContent : 'hidden';
+    });
+    for (const settings of [{missing: /^\/zize-page\./}, {plain: /^\/zize-page\./}]) {
+      const own = await ownSite(settings);
+      try {
+        const tab = await browser.newPage();
+        await tab.goto(own.url);
+        assert.match(await shown(tab) ?? 'nothing', /script did not run.*[Ll]oad the page again/s, String(Object.entries(settings)));
+        await tab.close();
+      } finally {
+        own.stop();
+      }
+    }
+    // Where it runs, the message is never seen.
+    const {tab, problems} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    assert.equal(await shown(tab), null);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('names what failed when the program cannot be loaded, and only a failed download asks to check the connection', async () => {
+    const program = String.raw`zize\.[0-9a-f]{10}\.wasm`;
+    const cases = [
+      ['missing', {missing: /\.wasm$/}, new RegExp(`\\(${program}: 404.*\\)\\. The site does not have it`)],
+      ['refused by the policy', {policy: "default-src 'self'; script-src 'self'"}, /Content-Security-Policy forbids compiling WebAssembly.*'wasm-unsafe-eval'/],
+      ['not WebAssembly', {garbled: /\.wasm$/}, new RegExp(`\\(${program}: .*\\)\\. The file is not a program this browser can run`)],
+      // The server gone while the program is on its way.
+      ['not downloaded', {wasmDelayMs: 3000, stopped: true}, new RegExp(`\\(${program}: .*\\)\\. Check the connection`)],
+    ];
+    for (const [what, {stopped, ...settings}, wanted] of cases) {
+      const own = await ownSite(settings);
+      try {
+        const {tab} = await openPage(browser, own.url, {waitUntil: 'domcontentloaded'});
+        if (stopped) own.stop();
+        const said = await failure(tab);
+        assert.match(said, wanted, what);
+        if (!stopped) assert.doesNotMatch(said, /connection/, what);
+        await tab.close();
+      } finally {
+        own.stop();
+      }
+    }
   });
 
   it('loads and runs offline after one visit', async () => {
@@ -271,10 +421,76 @@ describe('the page on a phone', {skip: FIREFOX}, () => {
     await plain.goto(site.url);
     const shown = await plain.$eval('noscript', (e) => e.textContent);
     assert.match(shown, /only with JavaScript/);
+    assert.equal(await plain.$eval('#stalled', (e) => e.offsetParent), null, 'one message, not two');
     const bar = await plain.$$eval('#bar > *', (all) => all.filter((e) => e.offsetParent !== null && e.textContent)
         .map((e) => e.id));
     assert.deepEqual(bar, [], 'no hint or button that could not work');
     assert.equal((await textScreen(plain).catch(() => null)), null);
     await plain.close();
   });
+});
+
+// A phone's layout, in both browsers: Chromium emulates its touch screen; Firefox, which cannot,
+// is told by the media queries the page asks that the only pointer is a finger.
+const FINGER_ONLY = () => {
+  const ask = window.matchMedia.bind(window);
+  window.matchMedia = (query) => {
+    if (query === '(pointer: coarse)') return {...ask(query), matches: true};
+    if (query === '(any-pointer: fine)') return {...ask(query), matches: false};
+    return ask(query);
+  };
+};
+const phoneOfSize = (width, height) => (FIREFOX ? {width, height, beforeLoad: FINGER_ONLY}
+  : {width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+
+// Where a finger may tap each of the buttons shown: the points of its box it covers itself (of its
+// centre and the corners 2 px in), its box, and the picture's and the page's.
+const tappable = (tab) => tab.evaluate(() => [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null)
+    .map((b) => {
+      const r = b.getBoundingClientRect();
+      const points = [[r.x + r.width / 2, r.y + r.height / 2], [r.left + 2, r.top + 2], [r.right - 2, r.top + 2],
+                      [r.left + 2, r.bottom - 2], [r.right - 2, r.bottom - 2]];
+      const picture = document.getElementById('picture').getBoundingClientRect();
+      return {
+        name: b.textContent, strip: b.parentElement.id === 'keys', box: {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height},
+        covered: points.filter(([x, y]) => !b.contains(document.elementFromPoint(x, y))).length,
+        overPicture: r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top,
+        page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight, innerWidth, innerHeight],
+      };
+    }));
+
+describe('the strip of keys on a phone', () => {
+  // On its side (the common phone, a small one) and upright.
+  for (const [width, height] of [[844, 390], [640, 360], [390, 844]]) {
+    it(`at ${width} x ${height} shows every key whole, beside or below the picture, within the page, at least 44 px`, async () => {
+      const {tab, problems} = await openPage(browser, site.url, phoneOfSize(width, height));
+      await waitForText(tab, atTitle);
+      await tab.click('#keys button[data-code=F1]');
+      await tab.waitForFunction(() => !document.getElementById('picture').hidden);
+      const buttons = await tappable(tab);
+      const [pageWidth, pageHeight, viewWidth, viewHeight] = buttons[0].page;
+      assert.ok(pageWidth <= viewWidth && pageHeight <= viewHeight, `the page is ${pageWidth} x ${pageHeight}`);
+      const strip = buttons.filter((b) => b.strip);
+      assert.equal(strip.length, 11, 'the strip\'s keys are shown');
+      for (const b of strip) {
+        const where = `${b.name} at ${JSON.stringify(b.box)}`;
+        assert.ok(b.box.left >= 0 && b.box.top >= 0 && b.box.right <= viewWidth && b.box.bottom <= viewHeight,
+                  `${where} lies within the page`);
+        assert.equal(b.covered, 0, `${where}: points of it covered by something else`);
+        assert.equal(b.overPicture, false, `${where} lies over the picture`);
+      }
+      // A finger's target is at least 44 px each way: the strip's keys, the bar's buttons, and
+      // "Start again" once ESC ended the program.
+      const small = (all) => all.filter((b) => b.box.width < 44 || b.box.height < 44).map((b) => `${b.name} ${b.box.width} x ${b.box.height}`);
+      assert.deepEqual(small(buttons), []);
+      await tab.click('#keys button[data-code=Escape]');
+      await tab.waitForFunction(() => !document.getElementById('again').hidden);
+      const again = (await tappable(tab)).filter((b) => b.name === 'Start again');
+      assert.equal(again.length, 1);
+      assert.deepEqual(small(again), []);
+      assert.equal(again[0].covered, 0, 'Start again is covered');
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
 });

@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,16 +19,16 @@
 namespace {
 
 // clang-format off
-EM_JS(int, page_open_canvas, (), {
-    return Module.zizePage && Module.zizePage.openCanvas() ? 1 : 0;
+EM_JS(int, page_open_canvas, (void* canvas), {
+    return Module.zizePage && Module.zizePage.openCanvas(canvas) ? 1 : 0;
 });
 
 EM_JS(void, page_close_canvas, (), {
     Module.zizePage.closeCanvas();
 });
 
-EM_JS(void, page_show_picture, (const std::uint8_t* rgba, int width, int height), {
-    Module.zizePage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, page_show_picture, (), {
+    Module.zizePage.showPicture();
 });
 // clang-format on
 
@@ -47,11 +49,12 @@ void page_to_rgba(const Page& page, std::vector<std::uint8_t>& out) {
 }
 
 std::unique_ptr<Canvas> Canvas::open(const GraphicsDevice& device, std::string& reason) {
-    if (!page_open_canvas()) {
+    std::unique_ptr<Canvas> canvas(new Canvas(device));
+    if (!page_open_canvas(canvas.get())) {
         reason = "the page has no canvas to draw on";
         return nullptr;
     }
-    return std::unique_ptr<Canvas>(new Canvas(device));
+    return canvas;
 }
 
 Canvas::~Canvas() {
@@ -60,9 +63,42 @@ Canvas::~Canvas() {
 
 void Canvas::refresh(bool now) {
     if (!now || shown_generation_ == device_.visual_generation()) return;
-    page_to_rgba(device_.visual(), rgba_);
-    page_show_picture(rgba_.data(), kPageWidth, kPageHeight);
+    shown_ = device_.visual();
+    page_show_picture();
     shown_generation_ = device_.visual_generation();
+}
+
+Canvas::Drawn Canvas::draw(int width, int height, bool whole) {
+    const Placement& t = plan_.target;
+    const auto pixels = [&](int rows) {
+        return static_cast<std::size_t>(rows) * static_cast<std::size_t>(t.width);
+    };
+    if (width != canvas_.width || height != canvas_.height) {
+        canvas_ = {width, height};
+        plan_ = plan_scaling(width, height, 0, 0);
+        picture_.assign(pixels(t.height), 0);
+        // Drawn at the target's own size, so that the last step, smooth or not, is the plan's too.
+        if (!picture_.empty()) drawer_.plan(plan_, {t.width, t.height});
+        whole = true;
+    }
+    Drawn drawn{t.x, t.y, t.width, t.height, reinterpret_cast<const std::uint8_t*>(picture_.data()),
+                0,   0,   whole};
+    if (picture_.empty()) return drawn;
+    if (whole) {
+        drawer_.draw(shown_, picture_.data(), t.width * 4);
+        drawn.rows = t.height;
+    } else {
+        const auto runs = drawer_.draw_changed(shown_, drawn_, picture_.data(), t.width * 4);
+        if (runs.empty()) return drawn;
+        drawn.first_row = runs.front().first;
+        drawn.rows = runs.back().first + runs.back().count - drawn.first_row;
+    }
+    drawn_ = shown_;
+    // 0xAARRGGBB words into R, G, B, A bytes: red and blue change places.
+    const auto first = picture_.begin() + static_cast<std::ptrdiff_t>(pixels(drawn.first_row));
+    for (auto word = first; word != first + static_cast<std::ptrdiff_t>(pixels(drawn.rows)); ++word)
+        *word = (*word & 0xFF00FF00u) | ((*word >> 16) & 0xFFu) | ((*word & 0xFFu) << 16);
+    return drawn;
 }
 
 void Canvas::wait(int timeout_ms, std::vector<std::uint8_t>&) {
@@ -78,16 +114,22 @@ void Canvas::wake() {
 // What the page asks of the program while it waits.
 extern "C" {
 
-// Where the picture goes in a canvas of width x height pixels and how it is enlarged: left, top,
-// width, height of the target, the factors across and down, and 1 when the last step is smooth.
-EMSCRIPTEN_KEEPALIVE const int* zize_scale_plan(int width, int height, int max_texture) {
-    static int plan_out[7];
-    const platform::ScalePlan plan = platform::plan_scaling(width, height, max_texture, max_texture);
-    const int values[7] = {plan.target.x, plan.target.y, plan.target.width,  plan.target.height,
-                           plan.factor_x, plan.factor_y, plan.smooth ? 1 : 0};
-    for (int i = 0; i < 7; ++i)
-        plan_out[i] = values[i];
-    return plan_out;
+// The picture of `canvas` (the handle its opening gave the page) for a canvas of width x height
+// device pixels, `whole` when the canvas was cleared: left, top, width and height of the picture
+// on the canvas, where its RGBA bytes are, the first of its rows that are new, how many, and 1
+// when the whole canvas is to be painted again (the bands beside the picture too).
+EMSCRIPTEN_KEEPALIVE const int* zize_draw_picture(void* canvas, int width, int height, int whole) {
+    static int out[8];
+    const platform::Canvas::Drawn d = static_cast<platform::Canvas*>(canvas)->draw(width, height, whole != 0);
+    out[0] = d.x;
+    out[1] = d.y;
+    out[2] = d.width;
+    out[3] = d.height;
+    out[4] = static_cast<int>(reinterpret_cast<std::uintptr_t>(d.rgba));
+    out[5] = d.first_row;
+    out[6] = d.rows;
+    out[7] = d.whole ? 1 : 0;
+    return out;
 }
 
 // The lines of text on the picture on screen, each ended by a line feed, for the page to give a

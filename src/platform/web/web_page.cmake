@@ -7,25 +7,34 @@ set(web_linked "${CMAKE_BINARY_DIR}/web-linked")
 
 # Asyncify lets the program's blocking key wait hand the page back to the browser. MODULARIZE makes
 # each run a fresh instance, so that the page can start the program again after it ended. The key
-# queue and the calls the page makes never wait, so Asyncify need not make them resumable.
+# queue and the calls the page makes never wait, so Asyncify need not make them resumable. The one
+# call through a pointer that can wait is the screen's wait, made by the key waits of conio.cpp
+# (getch's look at the screen never waits): only there are such calls made resumable, which makes
+# the program a tenth smaller (-sASYNCIFY_ADVISE=1 lists what can wait, and why). The picture is
+# drawn at the canvas's size, which a large screen makes larger than the first memory.
 target_link_options(zize PRIVATE
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=sleep_until_woken
-  "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_scale_plan','zize_save_picture','zize_page_text']"
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  "-sASYNCIFY_ADD=['getch*','*wait_for_key*']"
+  "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_draw_picture','zize_save_picture','zize_page_text']"
   -sMODULARIZE=1
   -sEXPORT_NAME=createZize
   -sEXIT_RUNTIME=1
   -sENVIRONMENT=web
   -sMALLOC=emmalloc
+  -sALLOW_MEMORY_GROWTH=1
+  "-sINCOMING_MODULE_JS_API=['onExit','instantiateWasm','onRuntimeInitialized']"
+  -sTEXTDECODER=2
   -sSUPPORT_LONGJMP=0
-  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_scale_plan,_zize_save_picture,_zize_page_text,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_draw_picture,_zize_save_picture,_zize_page_text,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString)
 # Nothing throws or asks for a type at run time, and the whole program is optimised as one at the
-# link: a download a fifth smaller.
+# link, for size: a download a fifth smaller.
 foreach(target zize_platform zize_program zize)
-  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -flto)
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -flto -Oz)
 endforeach()
-target_link_options(zize PRIVATE -flto)
+target_link_options(zize PRIVATE -flto -Oz)
 set_target_properties(zize PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${web_linked}")
 
 # esbuild minifies the scripts and the style sheet.

@@ -5,6 +5,8 @@
 // the program's end.
 'use strict';
 
+document.documentElement.classList.add('started');
+
 const PAGE_WIDTH = 640;
 const PAGE_HEIGHT = 350;
 const COLUMNS = 80;
@@ -203,11 +205,10 @@ const page = {
   state: 'loading',
   instance: null,
   running: false,
-  frame: null,       // the newest visual page, 640 x 350 RGBA, not painted yet when `framePending`
-  framePending: false,
-  painted: false,    // whether `picture` holds a page yet
-  picture: null,     // the visual page as last painted
-  enlarged: null,    // the page with each pixel repeated by the scaling plan's factors
+  canvas: 0,        // the program's handle of the canvas it draws for, while it is open
+  framePending: false,  // whether the program showed a page not painted yet
+  painted: false,    // whether the program has shown a page yet
+  cleared: true,     // whether the canvas lost what was painted on it
   context: null,
   savedNames: new Set(),  // the picture names taken on this visit, across runs
 
@@ -226,16 +227,13 @@ const page = {
     }
   },
 
-  openCanvas() {
+  openCanvas(handle) {
     this.context = canvas.getContext('2d', {alpha: false});
     if (!this.context) return false;
-    this.picture = document.createElement('canvas');
-    this.picture.width = PAGE_WIDTH;
-    this.picture.height = PAGE_HEIGHT;
-    this.enlarged = document.createElement('canvas');
-    this.frame = new ImageData(PAGE_WIDTH, PAGE_HEIGHT);
+    this.canvas = handle;
     this.framePending = false;
     this.painted = false;
+    this.cleared = true;
     canvas.hidden = false;
     textScreen.element.hidden = true;
     saveButton.disabled = false;
@@ -248,21 +246,19 @@ const page = {
     canvas.hidden = true;
     textScreen.element.hidden = false;
     saveButton.disabled = true;
-    this.picture = null;
+    this.canvas = 0;
     this.framePending = false;
     if (this.running) setState('text');
   },
 
   // The program shows a page each time it waits for a key; only the newest of those is painted,
   // once per frame of the browser.
-  showPicture(rgba) {
-    this.frame.data.set(rgba);
+  showPicture() {
     if (this.framePending) return;
     this.framePending = true;
     requestAnimationFrame(() => {
-      if (!this.framePending || !this.picture) return;
+      if (!this.framePending || !this.canvas) return;
       this.framePending = false;
-      this.picture.getContext('2d').putImageData(this.frame, 0, 0);
       this.painted = true;
       this.paint();
       this.describeSoon();
@@ -274,7 +270,7 @@ const page = {
   describeSoon() {
     clearTimeout(this.describing);
     this.describing = setTimeout(() => {
-      if (!this.picture || !this.instance) return;
+      if (!this.canvas || !this.instance) return;
       const lines = this.instance.UTF8ToString(this.instance._zize_page_text()).split('\n').filter((l) => l);
       canvas.setAttribute('aria-label', lines.length ? `The map, with the text: ${lines.join('; ')}`
                                                      : 'The outline map of the archipelago');
@@ -282,28 +278,22 @@ const page = {
     }, 300);
   },
 
-  // As the window does: each page pixel repeated in whole steps, and only that picture's last
-  // step onto the canvas smoothed, so every row shows as tall as the next.
+  // The program draws the picture for the canvas's device pixels as the window does, and gives
+  // the rows that changed; they are put there as they are, never scaled by the browser.
   paint() {
-    if (!this.painted || !this.picture || !this.instance) return;
-    const at = this.instance._zize_scale_plan(canvas.width, canvas.height, 0) >> 2;
-    const [x, y, width, height, factorX, factorY, smooth] =
-        this.instance.HEAP32.subarray(at, at + 7);
-    if (width <= 0 || height <= 0) return;
-    const enlarged = this.enlarged;
-    if (enlarged.width !== PAGE_WIDTH * factorX || enlarged.height !== PAGE_HEIGHT * factorY) {
-      enlarged.width = PAGE_WIDTH * factorX;
-      enlarged.height = PAGE_HEIGHT * factorY;
-    }
-    const e = enlarged.getContext('2d');
-    e.imageSmoothingEnabled = false;
-    e.drawImage(this.picture, 0, 0, enlarged.width, enlarged.height);
+    if (!this.painted || !this.canvas || !this.instance) return;
+    const program = this.instance;
+    const at = program._zize_draw_picture(this.canvas, canvas.width, canvas.height, this.cleared ? 1 : 0) >> 2;
+    const [x, y, width, height, rgba, first, rows, whole] = program.HEAP32.subarray(at, at + 8);
+    this.cleared = false;
     const c = this.context;
-    c.fillStyle = '#000';
-    c.fillRect(0, 0, canvas.width, canvas.height);
-    c.imageSmoothingEnabled = smooth !== 0;
-    c.imageSmoothingQuality = 'low';
-    c.drawImage(enlarged, x, y, width, height);
+    if (whole) {
+      c.fillStyle = '#000';
+      c.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    if (width <= 0 || height <= 0 || rows <= 0) return;
+    const picture = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, rgba, width * height * 4), width, height);
+    c.putImageData(picture, x, y, 0, first, width, rows);
   },
 
   // Whether a picture may be saved under `name` on this visit; taking it keeps it from later runs.
@@ -369,15 +359,25 @@ for (const event of ['blur', 'focus']) {
   }));
 }
 
-// The canvas holds one pixel for each of the screen's device pixels.
+// The canvas holds one pixel for each of the screen's device pixels, and covers whole device
+// pixels only: placed across a fraction of one, or a fraction larger than its pixels, it would
+// be scaled by the browser, which blends.
 function fitCanvas() {
   const box = screen.getBoundingClientRect();
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(box.width * ratio));
-  const height = Math.max(1, Math.round(box.height * ratio));
+  const left = Math.ceil(box.left * ratio - 0.01);
+  const top = Math.ceil(box.top * ratio - 0.01);
+  const width = Math.max(1, Math.floor(box.right * ratio + 0.01) - left);
+  const height = Math.max(1, Math.floor(box.bottom * ratio + 0.01) - top);
+  const style = canvas.style;
+  style.left = `${left / ratio - box.left}px`;
+  style.top = `${top / ratio - box.top}px`;
+  style.width = `${width / ratio}px`;
+  style.height = `${height / ratio}px`;
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
+    page.cleared = true;
   }
   page.paint();
 }
@@ -401,10 +401,20 @@ function fitText() {
   textScreen.element.style.fontSize = `${wrapped ? Math.min(14, box.height / (ROWS * 1.25)) : size}px`;
 }
 
-new ResizeObserver(() => {
+function fitScreen() {
   fitText();
   if (!canvas.hidden) fitCanvas();
-}).observe(screen);
+}
+new ResizeObserver(fitScreen).observe(screen);
+// The window moved to a screen of another pixel ratio changes the device pixels under the same
+// box: asked again of each new ratio.
+function watchPixelRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+    fitScreen();
+    watchPixelRatio();
+  }, {once: true});
+}
+watchPixelRatio();
 
 // --- the whole screen, where the browser has it ---
 // (Without JavaScript the page shows neither button, only why it cannot run.)
@@ -594,13 +604,36 @@ if (matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)'
   document.body.classList.add('touch');
 
 // --- loading and running ---
+// A failure to load names what failed: the download, the server's answer, the site's policy, or
+// the file itself; each has its own remedy.
+const REMEDIES = {
+  download: 'Check the connection and load the page again.',
+  answer: 'The site does not have it as it should: load the page again, or later if the site is being updated.',
+  policy: 'The site\'s Content-Security-Policy forbids compiling WebAssembly: its script-src must allow ' +
+          '\'wasm-unsafe-eval\'.',
+  file: 'The file is not a program this browser can run: damaged on the way, or too new for the browser. ' +
+        'Load the page again, or try a newer browser.',
+  runtime: 'Its script was missing, blocked, or sent as something else: load the page again.',
+};
+let refused = false;
+document.addEventListener('securitypolicyviolation', () => { refused = true; });
+const failure = (kind, message) => Object.assign(new Error(message), {kind});
+
 // The program's code, fetched and compiled once for every run of this visit.
 let compiled = null;
 function compileProgram() {
-  compiled ??= fetch(programFile, {credentials: 'same-origin'}).then((response) => {
-    if (!response.ok) throw new Error(`${programFile}: ${response.status} ${response.statusText}`.trim());
-    return response.arrayBuffer();
-  }).then((bytes) => WebAssembly.compile(bytes));
+  compiled ??= fetch(programFile, {credentials: 'same-origin'}).catch((e) => {
+    throw failure('download', `${programFile}: ${e.message}`);
+  }).then((response) => {
+    if (!response.ok) throw failure('answer', `${programFile}: ${response.status} ${response.statusText}`.trim());
+    return response.arrayBuffer().catch((e) => {
+      throw failure('download', `${programFile}: ${e.message}`);
+    });
+  }).then((bytes) => WebAssembly.compile(bytes).catch((e) => {
+    // Chromium and Firefox both refuse by a CompileError, which says so.
+    const policy = refused || /\bCSP\b|Content.Security.Policy|unsafe-eval/i.test(e.message);
+    throw failure(policy ? 'policy' : 'file', `${programFile}: ${e.message}`);
+  }));
   return compiled;
 }
 
@@ -614,8 +647,8 @@ function failed(error) {
         'folder instead, for example with <code>scripts/web.sh --serve</code>, and open ' +
         '<code>http://localhost:8015/</code>.';
   } else {
-    message.textContent = `The program could not be loaded (${error.message}). Check the connection ` +
-        'and load the page again.';
+    message.textContent = `The program could not be loaded (${error.message}). ` +
+        (REMEDIES[error.kind] ?? 'Load the page again.');
   }
   message.id = 'failure';
   textScreen.element.hidden = true;
@@ -665,7 +698,7 @@ function start() {
   page.instance = module;
   screen.focus();
   if (typeof createZize !== 'function') {
-    failed(new Error(`${document.getElementById('runtime').getAttribute('src')} did not load`));
+    failed(failure('runtime', `${document.getElementById('runtime').getAttribute('src')} did not load`));
     return;
   }
   createZize(module);
