@@ -14,7 +14,7 @@ clang-format --dry-run --Werror "${sources[@]}" || { echo "lint: clang-format: r
 mapfile -t scripts < <({ find scripts .ci -type f; git ls-files '*.sh'; } | sort -u)
 shellcheck "${scripts[@]}" || status=1
 
-flake8 tests tools bench || status=1
+flake8 tests tools bench src || status=1
 
 # ESLint from tools/lint's lock file, installed there again only when the lock file changed.
 if ! cmp -s tools/lint/package-lock.json tools/lint/node_modules/.zize-lock 2>/dev/null; then
