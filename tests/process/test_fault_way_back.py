@@ -19,17 +19,10 @@ from test_fault_terminal import AT_ONCE, PIXEL_SIZE, flood_unread, in_sixel, wri
 MISSING = xsession.missing_tools("stty", "setpriv", "prlimit")
 # A user of no process but the program's (a limit on processes is no limit for root).
 USER = 40000 + 2 * (os.getpid() % 10000)
-# The program's threads while it shows a picture: its own, the terminal's reader and the frames' writer.
-THREADS = 3
 
 
 def start(**kwargs):
     return PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm"), controlling=True, size=PIXEL_SIZE, **kwargs)
-
-
-def threads(pid):
-    with open(f"/proc/{pid}/status") as f:
-        return int(f.read().split("Threads:")[1].split()[0])
 
 
 def session_processes(sid):
@@ -81,13 +74,15 @@ class NoChildCanBeMade(unittest.TestCase):
         for n, sig in enumerate((signal.SIGTERM, signal.SIGHUP)):
             with self.subTest(signal=sig.name):
                 # The program runs as a user of its own, who owns the terminal as a user logged in on
-                # it does, and may have as many processes and threads as it has threads in sixel.
+                # it does.
                 user = USER + n
-                wrapper = ["sh", "-c", f'chown {user} "$(tty)" && exec setpriv --reuid={user} --regid={user} '
-                           f'--clear-groups prlimit --nproc={THREADS} "$@"', "sh"]
+                as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
+                wrapper = ["sh", "-c", f'chown {user} "$(tty)" && exec {" ".join(as_user)} "$@"', "sh"]
                 with start(wrapper=wrapper) as run:
                     self.assertTrue(in_sixel(run), run.output[-200:])
-                    self.assertEqual(threads(run.proc.pid), THREADS)
+                    # Its threads are running: from now on it can make no process or thread (a limit
+                    # only its own user may lower without privileges root here lacks).
+                    subprocess.run([*as_user, "prlimit", f"--pid={run.proc.pid}", "--nproc=1:1"], check=True)
                     flood_unread(run, 1.0)
                     self.assertIsNotNone(writing_thread(run.proc.pid), "the writer is not waiting on the terminal")
                     run.proc.send_signal(sig)
