@@ -17,12 +17,13 @@ PROMPT_TEXT = "e2e$ "  # the shell's prompt, as written, unless a test gives ano
 
 
 class Pane:
-    """A POSIX shell (dash: its line editing is the terminal's own) in the one pane of a private tmux
-    server, `width` x `height`, with the environment `env` and the prompt `prompt` (any text, or
-    none). Everything it starts is ended on exit. `clear` is what the program clears the pane with: the
-    clear of the terminal type tmux gives its panes."""
+    """A POSIX shell (dash: its line editing is the terminal's own), or with `bash` bash (readline's line
+    editing, bash's job control), in the one pane of a private tmux server, `width` x `height`, with the
+    environment `env` and the prompt `prompt` (any text, or none). Everything it starts is ended on
+    exit. `clear` is what the program clears the pane with: the clear of the terminal type tmux gives
+    its panes."""
 
-    def __init__(self, env, prompt=PROMPT_TEXT, width=100, height=30):
+    def __init__(self, env, prompt=PROMPT_TEXT, width=100, height=30, bash=False):
         self.socket = f"zize-pane-{os.getpid()}-{time.monotonic_ns()}"
         self.env = dict(env)
         self.env.pop("TMUX", None)
@@ -33,6 +34,7 @@ class Pane:
         self.shell_pid = None
         self.runs = 0
         self.clear = None
+        self.bash = bash
 
     def tmux(self, *args, check=True):
         done = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True, env=self.env,
@@ -43,14 +45,15 @@ class Pane:
 
     def __enter__(self):
         self.dir = tempfile.mkdtemp(prefix="zize-pane-")
-        # dash sets its own PS1 for root; the file named by ENV, read after that, sets ours, and
-        # tells that the shell has started.
+        # dash sets its own PS1 for root; the file named by ENV (bash's --rcfile), read after that,
+        # sets ours, and tells that the shell has started.
         with open(self.path("profile"), "w") as f:
             f.write(f"PS1='{self.prompt_bytes.decode()}'\n: > {self.path('started')}\n")
         self.env["ENV"] = self.path("profile")
+        shell = ["bash", "--noprofile", "--rcfile", self.path("profile")] if self.bash else ["sh"]
         try:
             self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "zize", "-x", str(self.width), "-y",
-                      str(self.height), "sh")
+                      str(self.height), *shell)
             self.tmux("set-option", "-g", "status", "off")
             self.shell_pid = int(self.tmux("display-message", "-p", "#{pane_pid}").strip())
             self.clear = clear_for(self.tmux("show-options", "-gv", "default-terminal").strip())

@@ -149,6 +149,15 @@ def wait_until(condition, seconds=15, step=0.05):
         time.sleep(step)
 
 
+def process_state(pid):
+    """The state of process `pid` as ps shows it (R, S, T for stopped, ...), None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except FileNotFoundError:
+        return None
+
+
 class PtyRun:
     """zize in a pseudo-terminal of its own, in a session of its own. Its standard input, output and
     error are the terminal unless `stdin`, `stdout` or `stderr` say otherwise (a file object, a

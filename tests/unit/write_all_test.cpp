@@ -119,5 +119,40 @@ TEST(WriteAll, AFileThatTakesNoMoreIsAFailure) {
     close(ends[1]);
 }
 
+// What write_all_while is told: how many writes it may make, and how many times it asked.
+int writes_allowed = 0;
+int questions = 0;
+
+bool allowed_so_far(const void*) {
+    return questions++ < writes_allowed;
+}
+
+// A write that a stop cut off (with the way back) is not taken up again: what was written before
+// the answer was no stays, nothing after it is written, and it is no failure.
+TEST(WriteAll, WhileStopsBeforeTheFirstWriteItIsToldNotToMake) {
+    for (int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+        const std::string bytes(300000, 'z'); // more than the pipe holds: one write fills it
+        writes_allowed = allowed;
+        questions = 0;
+        EXPECT_TRUE(write_all_while(ends[1], bytes.data(), bytes.size(), allowed_so_far, nullptr));
+        std::size_t held = 0;
+        char got[4096];
+        for (ssize_t n; (n = read(ends[0], got, sizeof got)) > 0;)
+            held += static_cast<std::size_t>(n);
+        close(ends[0]);
+        close(ends[1]);
+        EXPECT_EQ(questions, allowed + 1);
+        if (allowed == 0)
+            EXPECT_EQ(held, 0U);
+        else
+            EXPECT_TRUE(held > 0 && held < bytes.size()) << held;
+    }
+}
+
 } // namespace
 } // namespace platform

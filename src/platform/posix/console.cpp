@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -67,11 +69,25 @@ std::atomic<void (*)()> graphics_resumed{nullptr};
 // Set when the program is continued after a stop; the stop and the continuation may be handled on
 // different threads.
 std::atomic<bool> continued{false};
+// Set while the terminal is given back for a stop: from the stop until the program is continued in
+// the foreground. Meanwhile nothing is written to the terminal and its settings are the shell's.
+std::atomic<bool> given_back{false};
+// Set when the program has taken the terminal again and the picture's screen is to be entered: the
+// next write to the terminal writes the way in first, so that it never falls inside a frame.
+std::atomic<bool> way_in_due{false};
+// Written to on every continuation, for the reader to look whether the terminal is the program's
+// again; -1 where there is none.
+int continued_pipe[2] = {-1, -1};
+// Counts the ways back written by a stop: a write of console_write's under way then stops there.
+std::atomic<unsigned> ways_back{0};
 
 // The terminal opened a second time for the way back on a signal that ends the program, with
 // O_NONBLOCK of its own: the flags of standard output's open file are shared with every program
 // using it, and the way back must not wait on a terminal that reads nothing. -1 when there is none.
 int terminal_now = -1;
+
+// How long the way back waits for a terminal that takes no more where no child can wait for it.
+constexpr int kWayBackWaitMs = 1000;
 
 // The way back: the bytes that leave the picture's screen, after ST, which ends an image or a
 // control string that a write cut off may have left open, so that they are read as controls.
@@ -86,6 +102,13 @@ std::size_t way_back(char (&bytes)[2 + HandlerText::kLimit]) {
     }
     std::memcpy(bytes + size, leave.data(), leave.size());
     return size + leave.size();
+}
+
+// Whether another process group (the shell, after `bg`) has the terminal: its settings and its
+// screen are that group's. Safe in a signal handler.
+bool in_background() {
+    const pid_t foreground = tcgetpgrp(have_terminal ? STDIN_FILENO : STDOUT_FILENO);
+    return foreground > 0 && foreground != getpgrp();
 }
 
 // The program's end may begin on any thread (Xlib ends the process from the one that meets a lost
@@ -118,12 +141,14 @@ void begin_end() {
 }
 
 void put_back_settings() {
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (have_terminal && !in_background()) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 // Both at once: waiting for output to drain could wait for ever on a terminal that reads none, and
-// keys typed ahead stay to be read, by the program or by the shell after it.
+// keys typed ahead stay to be read, by the program or by the shell after it. Nothing where a stop
+// has given the terminal back already, and no settings in the background, where they are the shell's.
 void restore_terminal() {
+    if (given_back.load()) return;
     char bytes[2 + HandlerText::kLimit];
     write_all(STDOUT_FILENO, bytes, way_back(bytes));
     put_back_settings();
@@ -135,10 +160,44 @@ void restore_terminal_at_exit() {
     restore_terminal();
 }
 
+// Every descriptor closed but standard output, in a child that is to hold the terminal alone: one
+// left open (a pipe a launcher waits on) would not end with the program. Safe in a signal handler.
+void keep_only_standard_output() {
+    close(STDIN_FILENO);
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, STDERR_FILENO, ~0U, 0) == 0) return;
+#endif
+    rlimit open_files{};
+    constexpr rlim_t kBound = 1 << 20;
+    const rlim_t last = getrlimit(RLIMIT_NOFILE, &open_files) == 0 && open_files.rlim_cur < kBound
+                            ? open_files.rlim_cur
+                            : kBound;
+    for (rlim_t fd = STDERR_FILENO; fd < last; ++fd)
+        close(static_cast<int>(fd));
+}
+
+// Writes what the terminal takes within kWayBackWaitMs, as it takes it. Safe in a signal handler.
+void write_within_wait(int fd, const char* bytes, std::size_t size) {
+    int left_ms = kWayBackWaitMs;
+    constexpr int kStepMs = 50;
+    while (size > 0 && left_ms > 0) {
+        pollfd room{fd, POLLOUT, 0};
+        if (poll(&room, 1, kStepMs) > 0) {
+            const std::size_t done = write_now(fd, bytes, size);
+            bytes += done;
+            size -= done;
+            if (done == 0 && (room.revents & (POLLERR | POLLHUP)) != 0) return;
+        }
+        left_ms -= kStepMs;
+    }
+}
+
 // The same for a signal that ends the program, which ends it at once: the settings, which never
 // wait, then the bytes as far as the terminal takes them now. Where it takes no more (it reads
 // nothing, or the writer thread is in the middle of a frame), the rest is left to a child process
 // that writes it once the terminal reads again, after this one is gone; it ends with the terminal.
+// Where no child can be made, the rest is written as the terminal takes it for a second at most.
+// In the background the settings are the shell's, and are left as they are.
 void restore_terminal_at_once() {
     begin_end();
     put_back_settings();
@@ -153,10 +212,14 @@ void restore_terminal_at_once() {
     sigset_t before;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &before);
-    if (fork() != 0) {
+    const pid_t child = fork();
+    if (child < 0)
+        write_within_wait(terminal_now >= 0 ? terminal_now : STDOUT_FILENO, bytes + done, size - done);
+    if (child != 0) {
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return;
     }
+    keep_only_standard_output();
     write_all(STDOUT_FILENO, bytes + done, size - done);
     _exit(0);
 }
@@ -165,12 +228,24 @@ void apply_raw() {
     set_program_settings(raw);
 }
 
-// Back from a stop, or from one the kernel discarded: the program's settings, and the picture in
-// the terminal where there is one.
+// For a stop: the terminal given back, once, with the picture's screen left where the program is
+// the terminal's; in the background only the screen is left (the settings are the shell's).
+void give_back() {
+    if (given_back.exchange(true)) return;
+    ways_back.fetch_add(1);
+    char bytes[2 + HandlerText::kLimit];
+    write_all(STDOUT_FILENO, bytes, way_back(bytes));
+    put_back_settings();
+}
+
+// Back from a stop, or from one the kernel discarded, in the foreground: the program's settings,
+// and the picture in the terminal where there is one, its way in written before its next frame.
+// In the background (after `bg`) the terminal stays given back and the program waits.
 void resume() {
+    if (in_background()) return;
     apply_raw();
-    const std::string_view enter = enter_graphics.get();
-    write_all(STDOUT_FILENO, enter.data(), enter.size());
+    if (!enter_graphics.get().empty()) way_in_due.store(true);
+    given_back.store(false);
     if (auto* resumed = graphics_resumed.load()) resumed();
 }
 
@@ -183,6 +258,9 @@ void set_handler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    // A handler may write to the terminal in the background, where the shell has it (where TOSTOP
+    // is set, a write would stop the program again and again); it writes only what it must.
+    sigaddset(&action.sa_mask, SIGTTOU);
     action.sa_flags = SA_RESTART;
     sigaction(sig, &action, nullptr);
 }
@@ -194,11 +272,11 @@ void unblock(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// Puts the terminal back, then lets the signal do what it would have done, at once: no other
-// thread writes a frame after the way back.
+// Puts the terminal back, unless a stop gave it back already, then lets the signal do what it
+// would have done, at once: no other thread writes a frame after the way back.
 void on_fatal_signal(int sig) {
     const int saved_errno = errno;
-    restore_terminal_at_once();
+    if (!given_back.load()) restore_terminal_at_once();
     std::signal(sig, SIG_DFL);
     unblock(sig);
     std::raise(sig);
@@ -210,9 +288,9 @@ void on_fatal_signal(int sig) {
 // could continue it (the program is the terminal's own, as under `xterm -e`).
 void on_stop(int) {
     const int saved_errno = errno;
-    restore_terminal();
-    std::signal(SIGTSTP, SIG_DFL);
     continued.store(false);
+    give_back();
+    std::signal(SIGTSTP, SIG_DFL);
     unblock(SIGTSTP);
     std::raise(SIGTSTP);
     set_handler(SIGTSTP, on_stop);
@@ -224,6 +302,11 @@ void on_continue(int) {
     const int saved_errno = errno;
     continued.store(true);
     resume();
+    if (continued_pipe[1] >= 0) {
+        const char byte = 1;
+        // A full pipe has told it already.
+        [[maybe_unused]] const ssize_t written = write(continued_pipe[1], &byte, 1);
+    }
     errno = saved_errno;
 }
 
@@ -276,6 +359,14 @@ void console_start() {
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    if (pipe(continued_pipe) == 0) {
+        for (int fd : continued_pipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    } else {
+        continued_pipe[0] = continued_pipe[1] = -1;
+    }
     std::atexit(restore_terminal_at_exit);
     for (int sig : deadly_signals())
         handle_unless_ignored(sig, on_fatal_signal);
@@ -325,6 +416,33 @@ void console_graphics_mode(std::string_view enter, std::string_view leave, void 
     enter_graphics.set(enter);
     leave_graphics.set(leave);
     graphics_resumed.store(resumed);
+}
+
+bool console_in_background() {
+    return in_background();
+}
+
+int console_continued_fd() {
+    return continued_pipe[0];
+}
+
+bool console_waits_in_background() {
+    if (!given_back.load() || !continued.load()) return false;
+    // Brought back by `fg`, which continues a job that runs without a signal.
+    if (!in_background()) resume();
+    return given_back.load();
+}
+
+bool console_given_back() {
+    return given_back.load();
+}
+
+std::string_view console_take_way_in() {
+    return way_in_due.exchange(false) ? enter_graphics.get() : std::string_view();
+}
+
+unsigned console_ways_back() {
+    return ways_back.load();
 }
 
 void console_redraw_key() {

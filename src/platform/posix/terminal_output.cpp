@@ -34,9 +34,21 @@ bool console_output_is_terminal() {
     return isatty(STDOUT_FILENO) != 0;
 }
 
+// Nothing is written while a stop has given the terminal back, and a write that a stop cut off is
+// not taken up again: the terminal has left the picture's screen, and the frame is drawn whole once
+// the program is back. Back from a stop, the way into the picture's screen goes first.
 bool console_write(std::string_view bytes) {
     writes_under_way.fetch_add(1);
-    const bool written = write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    const unsigned ways_back = console_ways_back();
+    bool written = true;
+    if (!console_given_back()) {
+        const std::string_view way_in = console_take_way_in();
+        const auto not_cut = [](const void* before) {
+            return console_ways_back() == *static_cast<const unsigned*>(before);
+        };
+        written = write_all_while(STDOUT_FILENO, way_in.data(), way_in.size(), not_cut, &ways_back) &&
+                  write_all_while(STDOUT_FILENO, bytes.data(), bytes.size(), not_cut, &ways_back);
+    }
     writes_under_way.fetch_sub(1);
     return written;
 }

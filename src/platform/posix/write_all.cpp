@@ -9,9 +9,15 @@
 namespace platform {
 
 bool write_all(int fd, const void* bytes, std::size_t size) {
+    return write_all_while(
+        fd, bytes, size, [](const void*) { return true; }, nullptr);
+}
+
+bool write_all_while(int fd, const void* bytes, std::size_t size, bool (*go_on)(const void*),
+                     const void* context) {
     const auto* next = static_cast<const char*>(bytes);
     std::size_t done = 0;
-    while (done < size) {
+    while (done < size && go_on(context)) {
         const ssize_t wrote = ::write(fd, next + done, size - done);
         if (wrote < 0 && errno == EINTR) continue;
         // A file left non-blocking (by another program sharing it) that is full: written on once

@@ -12,6 +12,10 @@ namespace platform {
 // too.
 bool write_all(int fd, const void* bytes, std::size_t size);
 
+// The same, but before each write asks `go_on()`, and once it says no, stops there as if done.
+bool write_all_while(int fd, const void* bytes, std::size_t size, bool (*go_on)(const void*),
+                     const void* context);
+
 // Writes of the `size` bytes what a non-blocking file takes now, again after an interruption, and
 // returns how many it took; never waits. Calls write() alone, so it is safe in a signal handler.
 std::size_t write_now(int fd, const void* bytes, std::size_t size);
