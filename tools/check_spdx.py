@@ -12,7 +12,8 @@ ROOT = Path(__file__).resolve().parent.parent
 LINE = "SPDX-License-Identifier: GPL-2.0-or-later"
 SUFFIXES = {".cpp", ".h", ".c", ".py", ".sh", ".cmake", ".in", ".js", ".mjs", ".html"}
 NAMES = {"CMakeLists.txt", "run"}
-NOT_SOURCE = {"docs/changelog.in"}  # a Debian changelog has no comment syntax
+# A Debian changelog has no comment syntax; the Windows zip's README is a plain text for its reader.
+NOT_SOURCE = {"docs/changelog.in", "src/platform/windows/README.txt.in"}
 
 
 def sources():

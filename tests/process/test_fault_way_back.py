@@ -12,7 +12,7 @@ import unittest
 import terminal_support as ts
 import xsession
 from terminal_support import SIXEL_START, STRING_END, given_back
-from zize_proc import PtyRun, process_state, wait_until
+from zize_proc import PtyRun, as_user, process_state, wait_until
 
 from test_fault_terminal import AT_ONCE, PIXEL_SIZE, flood_unread, in_sixel, writing_thread
 
@@ -21,8 +21,12 @@ MISSING = xsession.missing_tools("stty", "setpriv", "prlimit")
 USER = 40000 + 2 * (os.getpid() % 10000)
 
 
-def start(**kwargs):
-    return PtyRun(env=ts.terminal_env("terminal:sixel", TERM="xterm"), controlling=True, size=PIXEL_SIZE, **kwargs)
+def terminal_env():
+    return ts.terminal_env("terminal:sixel", TERM="xterm")
+
+
+def start(env=None, **kwargs):
+    return PtyRun(env=env or terminal_env(), controlling=True, size=PIXEL_SIZE, **kwargs)
 
 
 def session_processes(sid):
@@ -76,13 +80,13 @@ class NoChildCanBeMade(unittest.TestCase):
                 # The program runs as a user of its own, who owns the terminal as a user logged in on
                 # it does.
                 user = USER + n
-                as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
-                wrapper = ["sh", "-c", f'chown {user} "$(tty)" && exec {" ".join(as_user)} "$@"', "sh"]
-                with start(wrapper=wrapper) as run:
+                user_wrapper, env = as_user(user, terminal_env())
+                wrapper = ["sh", "-c", f'chown {user} "$(tty)" && exec {" ".join(user_wrapper)} "$@"', "sh"]
+                with start(wrapper=wrapper, env=env) as run:
                     self.assertTrue(in_sixel(run), run.output[-200:])
                     # Its threads are running: from now on it can make no process or thread (a limit
                     # only its own user may lower without privileges root here lacks).
-                    subprocess.run([*as_user, "prlimit", f"--pid={run.proc.pid}", "--nproc=1:1"], check=True)
+                    subprocess.run([*user_wrapper, "prlimit", f"--pid={run.proc.pid}", "--nproc=1:1"], check=True)
                     flood_unread(run, 1.0)
                     self.assertIsNotNone(writing_thread(run.proc.pid), "the writer is not waiting on the terminal")
                     run.proc.send_signal(sig)

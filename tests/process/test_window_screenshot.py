@@ -16,7 +16,7 @@ from fractions import Fraction
 
 import xsession
 from xsession import PAGE_HEIGHT, PAGE_WIDTH, WAIT, WINDOW_TOOLS, assert_shows
-from zize_proc import F1, PtyRun, wait_until
+from zize_proc import F1, PtyRun, as_user, wait_until
 
 MISSING = xsession.missing_tools(*WINDOW_TOOLS)
 NOT_OURS = b"a file that was here before"
@@ -103,35 +103,16 @@ class PrintScreen(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="zize-shots-")
         self.addCleanup(shutil.rmtree, self.dir, True)
 
-    def start(self, directory, wrapper=()):
+    def start(self, directory, user=None):
         env = self.x.env()
-        if wrapper:
-            env = self.suppressions_anyone_can_read(env)
+        wrapper = ()
+        if user is not None:
+            wrapper, env = as_user(user, env)
         run = PtyRun(env=env, cwd=directory, wrapper=wrapper)
         self.addCleanup(run.close)
         window = run.open_window(self.x)
         assert_shows(self, self.x, window, [], what="the first picture")
         return run, window
-
-    def suppressions_anyone_can_read(self, env):
-        """`env` with the sanitizers' suppressions files (under a sanitizer build) copied to where a
-        program run as another user can read them: the checkout may be in a directory only its owner
-        can enter."""
-        env = dict(env)
-        for name in ("LSAN_OPTIONS", "TSAN_OPTIONS"):
-            if name not in env:
-                continue
-            options = env[name].split(":")
-            for n, option in enumerate(options):
-                if option.startswith("suppressions="):
-                    handle, copy = tempfile.mkstemp(prefix="zize-sanitizer-", suffix=".supp")
-                    os.close(handle)
-                    shutil.copyfile(option.partition("=")[2], copy)
-                    os.chmod(copy, 0o644)
-                    self.addCleanup(os.remove, copy)
-                    options[n] = "suppressions=" + copy
-            env[name] = ":".join(options)
-        return env
 
     def wait_for_file(self, name):
         path = os.path.join(self.dir, name)
@@ -230,12 +211,12 @@ class PrintScreen(unittest.TestCase):
     def test_a_directory_that_cannot_be_written(self):
         os.chmod(self.dir, 0o555)
         self.addCleanup(os.chmod, self.dir, 0o755)
-        wrapper = ()
+        user = None
         if os.geteuid() == 0:
             # Root writes in any directory: the program runs as nobody.
             self.assertFalse(xsession.missing_tools("setpriv"), "setpriv is needed to run as nobody")
-            wrapper = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--")
-        run, window = self.start(self.dir, wrapper)
+            user = 65534
+        run, window = self.start(self.dir, user)
         self.assert_failure_changes_nothing(run, window, self.dir, rb"Permission denied")
 
     def test_a_full_disk(self):

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The zize binary run as a user runs it, in a pseudo-terminal, and what it writes there."""
+import atexit
 import fcntl
 import functools
+import itertools
 import os
 import re
 import resource
@@ -48,8 +50,40 @@ def typed_arguments():
             if 0 < len(args) <= 2 and all(isinstance(a, str) and 0 < len(a) <= 6 for a in args)]
 
 
-# The first of the user ids a program held to a limit on processes runs as (PtyRun's `limits`).
+# The first of the user ids a program held to a limit on processes runs as (PtyRun's `limits`), and
+# each run's own: a user of no other process, as the limit counts the user's processes.
 NPROC_USERS = 1_000_000
+_nproc_runs = itertools.count()
+
+
+def nproc_user():
+    return NPROC_USERS + (os.getpid() % 100_000) * 1_000 + next(_nproc_runs) % 1_000
+
+
+@functools.cache
+def readable_copy(path):
+    """A copy of file `path` that any user can read, removed when the tests end."""
+    handle, copy = tempfile.mkstemp(prefix="zize-readable-", suffix=os.path.basename(path))
+    os.close(handle)
+    shutil.copyfile(path, copy)
+    os.chmod(copy, 0o644)
+    atexit.register(os.remove, copy)
+    return copy
+
+
+def as_user(user, env=None):
+    """The wrapper and the environment that run the program as `user` (the tests running as root).
+    The checkout may be in a directory only root can enter (/root): setpriv keeps root's capabilities
+    until it starts the program, so the program is found all the same, but the sanitizers' suppression
+    files it reads as that user are given to it as copies anyone can read."""
+    env = dict(os.environ if env is None else env)
+    for name in ("LSAN_OPTIONS", "TSAN_OPTIONS"):
+        if name in env:
+            env[name] = ":".join("suppressions=" + readable_copy(option.partition("=")[2])
+                                 if option.startswith("suppressions=") else option
+                                 for option in env[name].split(":"))
+    return ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"], env
+
 
 FAILURE = b"\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n"
 FAILURE_LINE = FAILURE.decode().strip()
@@ -198,15 +232,13 @@ class PtyRun:
                 os.close(os.open(terminal, os.O_RDWR))
             for which, value in limits:
                 resource.setrlimit(which, (value, value))
-            if os.geteuid() == 0 and any(which == resource.RLIMIT_NPROC for which, _ in limits):
-                user = NPROC_USERS + os.getpid()
-                os.setgroups([])
-                os.setgid(user)
-                os.setuid(user)
 
         def pick(given):
             return slave if given is None else given
 
+        if os.geteuid() == 0 and any(which == resource.RLIMIT_NPROC for which, _ in limits):
+            user_wrapper, env = as_user(nproc_user(), env)
+            wrapper = [*user_wrapper, *wrapper]
         program = program or BIN
         command = [*wrapper, program, *args]
         if redirect or delay or setup:
