@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/terminal_keys.h"
 
+#include "input/key_queue.h"
+#include "input/terminal_input.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -510,6 +513,45 @@ TEST(TerminalKeys, EscapeTimeOutIsEscdelayOrAHundredMilliseconds) {
                  {"999999999999", 10000}, {"-5", 100}, {"10ms", 100}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::escape_timeout_ms(c.escdelay), c.ms) << (c.escdelay ? c.escdelay : "unset");
+}
+
+int redraws = 0;
+bool screen_redraws() {
+    ++redraws;
+    return true;
+}
+bool no_screen_redraws() {
+    ++redraws;
+    return false;
+}
+
+// Ctrl+L belongs to the screen that draws its picture whole on it: the program gets no code for it
+// then, and gets it as a key where no screen took it (the title screen, the window).
+TEST(TerminalInput, CtrlLIsTheScreensOwnKeyWhereAScreenTakesIt) {
+    const struct {
+        const char* name;
+        bool (*redraw_key)();
+        std::string bytes;
+        Codes codes;
+        int redraws;
+    } cases[] = {
+        {"taken", screen_redraws, "a\x0c\x0c\033OPb", {'a', 0, 59, 'b'}, 1},
+        {"not taken", no_screen_redraws, "a\x0c\033OP", {'a', 12, 0, 59}, 1},
+        {"no screen", nullptr, ";\x0c", {';', 12}, 0},
+        {"no Ctrl+L", screen_redraws, "\033[15~x", {0, 63, 'x'}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        redraws = 0;
+        platform::KeyQueue queue;
+        platform::TerminalInput input(queue, c.redraw_key);
+        input.take(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        Codes got;
+        while (const auto code = queue.pop())
+            got.push_back(*code);
+        EXPECT_EQ(got, c.codes);
+        EXPECT_EQ(redraws, c.redraws);
+    }
 }
 
 } // namespace

@@ -284,8 +284,10 @@ void console_graphics_mode(std::string_view enter, std::string_view leave, void 
     graphics_resumed.store(resumed);
 }
 
-void console_redraw_key() {
-    if (auto* resumed = graphics_resumed.load()) resumed();
+bool console_redraw_key() {
+    auto* resumed = graphics_resumed.load();
+    if (resumed) resumed();
+    return resumed != nullptr;
 }
 
 void console_clear() {
