@@ -171,6 +171,8 @@ class SixteenColours(unittest.TestCase):
             self.assertNotIn("38", {f for r in renditions for f in r.split(";")}, "colours beyond the 16")
             # An OSC 11 answer, an XTVERSION answer and a lone string terminator, unasked: no ESC among them.
             run.send(b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b\\")
+            # Mouse reports a program before left switched on: X10 (a click at column 11 is "+"), SGR, urxvt.
+            run.send(b"\x1b[M +%\x1b[M#+%\x1b[<0;11;5M\x1b[<0;11;5m\x1b[<64;11;5M\x1b[32;11;5M")
             time.sleep(0.3)
             run.send(b"+")
             self.assertIsNone(run.wait(1.0), "zize ended")

@@ -288,6 +288,44 @@ const std::vector<Case> flushed = {
     {"\033]11;rgb:00\033", {}},
 };
 
+// Mouse reports, in every format a terminal sends them once a program before this one switched
+// them on: neither keys nor answers, and the keys around them stay.
+const std::vector<Case> mouse_reports = {
+    // X10: `ESC [ M` and the button, column and row, each plus 32. A click at column 11 is '+'.
+    {"\033[M +%", {}},
+    {"a\033[M +%b", {'a', 'b'}},
+    {"\033[M#+%\033[M +%+", {'+'}},
+    // Bytes of any value, ESC and 0x80 and beyond included (large columns).
+    {"\033[M \033\xff;", {';'}},
+    {"\033[M`!!\033OP", {0, 59}},
+    // SGR (1006): press, release, a wheel turn, a drag at a large column.
+    {"\033[<0;11;5M\033[<0;11;5m", {}},
+    {"\033[<64;30;20M-\033[<65;30;20M", {'-'}},
+    {"\033[<32;1000;400M.", {'.'}},
+    // urxvt (1015).
+    {"\033[32;11;5M2", {'2'}},
+};
+
+TEST(TerminalKeys, MouseReportsAreNeverKeysNorAnswers) {
+    for (const Case& c : mouse_reports) {
+        SCOPED_TRACE(printable(c.bytes));
+        EXPECT_EQ(decode(c.bytes), c.codes);
+        platform::TerminalDecoder decoder;
+        feed_all(decoder, c.bytes);
+        EXPECT_FALSE(decoder.pending());
+        std::vector<std::string> replies;
+        decoder.take_replies(replies);
+        EXPECT_TRUE(replies.empty());
+    }
+    // An X10 report cut off by the time-out gives nothing, and what follows decodes afresh.
+    platform::TerminalDecoder decoder;
+    EXPECT_EQ(feed_all(decoder, "\033[M +"), Codes{});
+    std::vector<std::uint8_t> out;
+    decoder.flush(out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(feed_all(decoder, "+"), Codes{'+'});
+}
+
 TEST(TerminalKeys, PlainBytes) {
     expect_all(plain_bytes);
 }
