@@ -31,6 +31,8 @@ struct Recorded {
     int cell_width = 0; // as the answers tell it
     int cell_height = 0;
     bool palette = false; // it reported a palette entry
+    int sixel_width = 0;  // the largest sixel image it draws, as it reported it
+    int sixel_height = 0;
 };
 
 // The answers to the questions, nothing else: the keys typed around them stay keys.
@@ -51,14 +53,21 @@ platform::TerminalEnvironment env(const char* term, const char* colorterm, int c
 
 const std::vector<Recorded>& recorded() {
     static const std::vector<Recorded> table = {
+        // Plain xterm says it has no graphics to ask about (status 3).
         {"xterm 379", env("xterm", "", 8),
          "\033[>41;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
-         "\033[?64;1;2;6;9;15;16;17;18;21;22;28c",
+         "\033[?1;3S\033[?2;3S\033[?2;3S\033[?64;1;2;6;9;15;16;17;18;21;22;28c",
          kTrueColour, 0, 0, true},
+        // In a window of 1200 x 650 pixels: the image it draws now, and the largest (maxGraphicSize).
         {"xterm 379 -ti vt340, 256 colour registers", env("xterm", "", 8),
          "\033[>19;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
-         "\033[?63;1;2;4;6;9;15;16;22;28c",
-         kSixel, 0, 0, true},
+         "\033[?1;0;256S\033[?2;0;1000;650S\033[?2;0;1000;1000S\033[?63;1;2;4;6;9;15;16;22;28c",
+         kSixel, 0, 0, true, 1000, 1000},
+        // Its own number of registers, in a window of 80 x 24 cells.
+        {"xterm 379 -ti vt340", env("xterm", "", 8),
+         "\033[>19;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
+         "\033[?1;0;1024S\033[?2;0;480;312S\033[?2;0;1000;1000S\033[?63;1;2;4;6;9;15;16;22;28c",
+         kSixel, 0, 0, true, 1000, 1000},
         {"kitty 0.26.5", env("xterm-kitty", "truecolor", 256),
          "\033_Gi=31;OK\033\\\033[4;396;639t\033[6;18;9t\033[>1;4000;26c\033P1$r48:2:1:2:3m\033\\"
          "\033]4;6;rgb:0d0d/cdcd/cdcd\033\\\033[?62;c",
@@ -167,6 +176,40 @@ TEST(TerminalDetection, RecordedTerminalsGetTheirBest) {
         EXPECT_EQ(answers.cell_width, r.cell_width);
         EXPECT_EQ(answers.cell_height, r.cell_height);
         EXPECT_EQ(answers.palette, r.palette);
+        EXPECT_EQ(answers.sixel_width, r.sixel_width);
+        EXPECT_EQ(answers.sixel_height, r.sixel_height);
+    }
+}
+
+// Sixel needs a register for each of the page's 16 colours, and an image large enough to show more
+// of the page than the terminal's cells would; else the characters, and the reason says why.
+TEST(TerminalDetection, SixelNeedsSixteenRegistersAndARoomyImage) {
+    const std::string vt340 = "\033[?63;1;2;4;6;22c";
+    const struct {
+        std::vector<std::string> replies;
+        bool too_small;
+        Encoding chosen;
+        const char* why;
+    } cases[] = {
+        {{vt340}, false, kSixel, "the terminal lists sixel graphics"},
+        {{"\033[?1;0;16S", vt340}, false, kSixel, "the terminal lists sixel graphics"},
+        {{"\033[?1;0;8S", vt340}, false, k16, "the terminal's sixel has 8 colour registers"},
+        {{"\033[?1;0;1024S", "\033[?2;0;100;80S", vt340},
+         true,
+         k16,
+         "the largest sixel image the terminal draws (100 x 80) shows less than its cells"},
+        // A failure or a size no terminal has tells nothing.
+        {{"\033[?1;2S", "\033[?2;0;0;0S", "\033[?2;0;99999;80S", vt340},
+         false,
+         kSixel,
+         "the terminal lists sixel graphics"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const platform::TerminalAnswers answers = platform::read_answers(c.replies);
+        const platform::Choice choice = platform::choose_encoding(answers, env("xterm", "", 8), c.too_small);
+        EXPECT_EQ(choice.encoding, c.chosen);
+        EXPECT_EQ(choice.why.substr(0, std::string(c.why).size()), c.why);
     }
 }
 
@@ -277,11 +320,16 @@ TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
     platform::TerminalAnswers window;
     window.window_width = 800;
     window.window_height = 480;
+    platform::TerminalAnswers sixel = cells;
+    sixel.sixel_width = 1000;
+    sixel.sixel_height = 900;
     const struct {
         platform::ConsoleSize now;
         platform::TerminalAnswers answers;
         int columns, rows, cell_width, cell_height;
+        int sixel_width = 0, sixel_height = 0;
     } cases[] = {
+        {{160, 50, 0, 0}, sixel, 160, 50, 9, 18, 1000, 900},
         {{100, 30, 700, 420}, cells, 100, 30, 7, 14},
         {{100, 30, 700, 420}, named, 100, 30, 9, 18},
         {{100, 30, 0, 0}, cells, 100, 30, 9, 18},
@@ -301,6 +349,8 @@ TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
         EXPECT_EQ(size.rows, c.rows);
         EXPECT_EQ(size.cell_width, c.cell_width);
         EXPECT_EQ(size.cell_height, c.cell_height);
+        EXPECT_EQ(size.sixel_width, c.sixel_width);
+        EXPECT_EQ(size.sixel_height, c.sixel_height);
     }
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "detect.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+#include "control_sequences.h"
 
 namespace platform {
 
@@ -17,6 +20,8 @@ constexpr int kProbeBlue = 3;
 constexpr int kTmux = 84;
 constexpr int kScreen = 83;
 constexpr int kScreenWithTrueColour = 50000;
+// The colour registers a sixel image of the page's colours takes.
+constexpr int kSixelColours = 16;
 
 // The numbers between ';' (or ':') of a control sequence's parameters, "64;1;4" as {64, 1, 4};
 // an empty field is -1.
@@ -95,6 +100,9 @@ std::string terminal_questions(const TerminalEnvironment& environment) {
                       kProbeBlue);
         q += probe;
         q += "\x1b]4;6;?\x1b\\";
+        q += kAskColourRegisters;
+        q += kAskSixelSize;
+        q += kAskLargestSixel;
     }
     q += "\x1b[c";
     return q;
@@ -126,6 +134,18 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
             answers.direct_colour = reads_back_probe(reply.substr(5, reply.size() - 8));
         } else if (starts(reply, "\x1b]4;")) {
             answers.palette = true;
+        } else if (starts(reply, "\x1b[?") && reply.back() == 'S') {
+            // XTSMGRAPHICS: the item, 0 for success, the value(s). Of the image sizes (now, and
+            // the largest it may be set to) the larger holds when the window grows.
+            const std::vector<int> listed = numbers(reply.substr(3, reply.size() - 4));
+            int width = 0;
+            int height = 0;
+            if (listed.size() == 3 && listed[0] == 1 && listed[1] == 0 && listed[2] > 0)
+                answers.colour_registers = listed[2];
+            else if (listed.size() == 4 && listed[0] == 2 && listed[1] == 0)
+                read_size({0, listed[3], listed[2]}, kMaxWindowSide, kMaxWindowSide, width, height);
+            answers.sixel_width = std::max(answers.sixel_width, width);
+            answers.sixel_height = std::max(answers.sixel_height, height);
         } else if (reply.size() > 3 && starts(reply, "\x1b[") && reply.back() == 't') {
             const std::vector<int> listed = numbers(reply.substr(2, reply.size() - 3));
             if (listed.empty()) continue;
@@ -156,10 +176,12 @@ bool cell_named(std::string_view value, int& width, int& height) {
     return true;
 }
 
-Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
+Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                       bool sixel_too_small) {
     if (answers.kitty)
         return {{Protocol::kitty, ColourDepth::truecolor}, "the terminal answers kitty's graphics query"};
-    if (answers.sixel)
+    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
+    if (answers.sixel && !few_registers && !sixel_too_small)
         return {{Protocol::sixel, ColourDepth::truecolor}, "the terminal lists sixel graphics"};
 
     std::string why;
@@ -174,6 +196,11 @@ Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment
         why = "tmux passes no graphics on";
     else if (screen)
         why = "GNU screen passes no graphics on";
+    else if (answers.sixel && few_registers)
+        why = "the terminal's sixel has " + std::to_string(answers.colour_registers) + " colour registers";
+    else if (answers.sixel)
+        why = "the largest sixel image the terminal draws (" + std::to_string(answers.sixel_width) + " x " +
+              std::to_string(answers.sixel_height) + ") shows less than its cells";
     else
         why = "the terminal answers to neither kitty graphics nor sixel";
 

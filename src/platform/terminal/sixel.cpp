@@ -90,9 +90,11 @@ class Sixel final : public Encoder {
     // The last row is left out of the image: an image reaching it would scroll the screen. It is
     // painted black instead, and the picture is centred on the whole terminal as far as the rows
     // above leave room.
+    // The image is no larger than the terminal says it draws (xterm draws none larger than its
+    // maxGraphicSize, 1000 x 1000 by default): a larger terminal shows it in its middle.
     Fit fit(const TerminalSize& size) const override {
         const int image_rows = std::max(1, size.rows - 1);
-        Fit fit = fit_pixels(size, image_rows);
+        Fit fit = fit_pixels(size, image_rows, size.sixel_width, size.sixel_height);
         if (fit.row != 0 || size.rows < 2) return fit;
         const int cell_height = fit.height / image_rows;
         const int centred = (fit.height + cell_height - fit.picture.height) / 2;
@@ -170,6 +172,14 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
         if (used[static_cast<std::size_t>(c)]) put_register(c, out);
     out += bands;
     out += kStringEnd;
+}
+
+bool sixel_too_small(const TerminalSize& size) {
+    const auto page_pixels_shown = [](const Fit& fit) {
+        return static_cast<long>(std::min(fit.picture.width, kPageWidth)) *
+               std::min(fit.picture.height, kPageHeight);
+    };
+    return page_pixels_shown(Sixel().fit(size)) < page_pixels_shown(fit_cells(size, 2, 2));
 }
 
 std::unique_ptr<Encoder> make_sixel(ColourDepth, bool) {

@@ -96,7 +96,7 @@ std::string depth_in_words(ColourDepth depth) {
 Choice choice_for(const TerminalAnswers& answers, const TerminalEnvironment& environment,
                   const std::optional<EncodingRequest>& forced) {
     if (!forced) {
-        Choice chosen = choose_encoding(answers, environment);
+        Choice chosen = choose_encoding(answers, environment, sixel_too_small(measure_terminal(answers)));
         if (chosen.encoding.protocol == Protocol::half_blocks && draws_quadrants(answers, environment) &&
             quadrants_show_more(measure_terminal(answers)))
             chosen.encoding.protocol = Protocol::quadrants;
