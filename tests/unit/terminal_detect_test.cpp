@@ -72,10 +72,11 @@ const std::vector<Recorded>& recorded() {
          "\033_Gi=31;OK\033\\\033[4;396;639t\033[6;18;9t\033[>1;4000;26c\033P1$r48:2:1:2:3m\033\\"
          "\033]4;6;rgb:0d0d/cdcd/cdcd\033\\\033[?62;c",
          kKitty, 9, 18, true},
+        // mlterm tells its registers, and answers the image sizes as a failure of the first item.
         {"mlterm 3.9.0", env("mlterm", "", 8),
          "\033[4;456;800t\033[6;19;10t\033[>24;279;0c\033P1$r0;48;5;16m\033\\\033]4;6;rgb:0000/cdcd/"
          "cdcd\033\\"
-         "\033[?63;1;2;3;4;6;7;15;18;22;29c",
+         "\033[?1;0;1024S\033[?1;3;0S\033[?1;3;0S\033[?63;1;2;3;4;6;7;15;18;22;29c",
          kSixel, 10, 19, true},
         // rxvt-unicode ends its palette report with a bare ESC, and sets COLORTERM to its own name.
         {"rxvt-unicode 9.30", env("rxvt-unicode-256color", "rxvt-xpm", 256),

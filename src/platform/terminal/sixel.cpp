@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Sixel: bands of six pixel rows; in each band, for each colour in it, one character per column
 // whose six bits say which of the band's pixels have that colour, runs of a character shortened to
-// "!count". Black is the image's background (register 0) and is never sent. The stretches of each
-// colour a band holds are laid one after another along its line, several colours on one pass, so
-// that a return to the line start ('$') comes only where stretches overlap.
+// "!count". Each band is first painted black whole, in one run ("!width~"): mlterm and foot show
+// their own background where no sixel is drawn, whatever the image's background is said to be, so
+// black is drawn as a colour, under the others. The stretches of each other colour a band holds
+// are then laid one after another along its line, several colours on one pass, so that a return
+// to the line start ('$') comes only where stretches overlap.
 #include <algorithm>
 #include <array>
 
@@ -119,9 +121,8 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
     std::vector<std::uint8_t> bits(16 * w);
     std::vector<Stretch> stretches;
     std::vector<bool> sent;
-    int selected = 0;   // the register sixels are drawn in now
-    int bands_owed = 0; // bands passed over since the last one sent, each a '-'
-    for (int top = 0; top < height; top += 6, ++bands_owed) {
+    int selected = -1; // the register sixels are drawn in now
+    for (int top = 0; top < height; top += 6) {
         std::fill(bits.begin(), bits.end(), 0);
         std::array<bool, 16> present{};
         for (int r = 0; r < 6 && top + r < height; ++r) {
@@ -131,15 +132,18 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
                 present[row[x] & 15] = true;
             }
         }
+        if (top > 0) bands += '-';
+        if (selected != 0) bands += "#0";
+        selected = 0;
+        const int rows = std::min(6, height - top);
+        put_run(static_cast<char>(63 + (1 << rows) - 1), width, bands);
         stretches.clear();
         for (int c = 1; c < 16; ++c)
             if (present[static_cast<std::size_t>(c)])
                 add_stretches(&bits[static_cast<std::size_t>(c) * w], width, c, stretches);
-        if (stretches.empty()) continue;
         std::sort(stretches.begin(), stretches.end(),
                   [](const Stretch& a, const Stretch& b) { return a.first < b.first; });
-        bands.append(static_cast<std::size_t>(bands_owed), '-');
-        bands_owed = 0;
+        if (!stretches.empty()) bands += '$';
         // Pass after pass along the band's line, each taking the stretches that start after the last.
         sent.assign(stretches.size(), false);
         for (std::size_t left = stretches.size(); left > 0;) {
@@ -162,7 +166,7 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
             if (left > 0) bands += '$';
         }
     }
-    // Square pixels (9); what no sixel covers shows register 0, black (0).
+    // Square pixels (9); every pixel is drawn, so the background (0) is never seen.
     out += kDcs;
     out += "9;0q\"1;1;";
     put_number(width, out);
