@@ -8,10 +8,20 @@
 #include <vector>
 
 #include "input/terminal_keys.h"
+#include "terminal/colours.h"
 #include "terminal/detect.h"
 #include "terminal/frame_writer.h"
 
 namespace {
+
+// What xterm 379 answers for its 16 palette entries, by default.
+const std::string kXtermPalette =
+    "\033]4;0;rgb:0000/0000/0000\033\\\033]4;1;rgb:cdcd/0000/0000\033\\\033]4;2;rgb:0000/cdcd/0000\033\\"
+    "\033]4;3;rgb:cdcd/cdcd/0000\033\\\033]4;4;rgb:0000/0000/eeee\033\\\033]4;5;rgb:cdcd/0000/cdcd\033\\"
+    "\033]4;6;rgb:0000/cdcd/cdcd\033\\\033]4;7;rgb:e5e5/e5e5/e5e5\033\\\033]4;8;rgb:7f7f/7f7f/7f7f\033\\"
+    "\033]4;9;rgb:ffff/0000/0000\033\\\033]4;10;rgb:0000/ffff/0000\033\\\033]4;11;rgb:ffff/ffff/0000\033\\"
+    "\033]4;12;rgb:5c5c/5c5c/ffff\033\\\033]4;13;rgb:ffff/0000/ffff\033\\\033]4;14;rgb:0000/ffff/ffff\033\\"
+    "\033]4;15;rgb:ffff/ffff/ffff\033\\";
 
 using platform::ColourDepth;
 using platform::Encoding;
@@ -55,8 +65,8 @@ const std::vector<Recorded>& recorded() {
     static const std::vector<Recorded> table = {
         // Plain xterm says it has no graphics to ask about (status 3).
         {"xterm 379", env("xterm", "", 8),
-         "\033[>41;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
-         "\033[?1;3S\033[?2;3S\033[?2;3S\033[?64;1;2;6;9;15;16;17;18;21;22;28c",
+         "\033[>41;379;0c\033P1$r0;48:2::1:2:3m\033\\" + kXtermPalette +
+             "\033[?1;3S\033[?2;3S\033[?2;3S\033[?64;1;2;6;9;15;16;17;18;21;22;28c",
          kTrueColour, 0, 0, true},
         // In a window of 1200 x 650 pixels: the image it draws now, and the largest (maxGraphicSize).
         {"xterm 379 -ti vt340, 256 colour registers", env("xterm", "", 8),
@@ -211,6 +221,45 @@ TEST(TerminalDetection, SixelNeedsSixteenRegistersAndARoomyImage) {
         const platform::Choice choice = platform::choose_encoding(answers, env("xterm", "", 8), c.too_small);
         EXPECT_EQ(choice.encoding, c.chosen);
         EXPECT_EQ(choice.why.substr(0, std::string(c.why).size()), c.why);
+    }
+}
+
+// The palette set for a 16-colour run is given back as the terminal reported it, entry by entry;
+// an entry it did not report (or reported in a form that is no colour) gets its default back.
+TEST(TerminalDetection, ThePaletteIsGivenBackAsReported) {
+    const std::string all_but_6 = "\033]104;0;1;2;3;4;5;7;8;9;10;11;12;13;14;15\033\\";
+    const struct {
+        const char* what;
+        std::string answered;
+        std::string given_back;
+    } cases[] = {
+        {"xterm 379, every entry", kXtermPalette + "\033[?64;22c",
+         "\033]4;0;rgb:0000/0000/0000;1;rgb:cdcd/0000/0000;2;rgb:0000/cdcd/0000;3;rgb:cdcd/cdcd/"
+         "0000;4;rgb:0000/"
+         "0000/eeee;5;rgb:cdcd/0000/cdcd;6;rgb:0000/cdcd/cdcd;7;rgb:e5e5/e5e5/e5e5;8;rgb:7f7f/7f7f/"
+         "7f7f;9;rgb:"
+         "ffff/0000/0000;10;rgb:0000/ffff/0000;11;rgb:ffff/ffff/0000;12;rgb:5c5c/5c5c/ffff;13;rgb:ffff/0000/"
+         "ffff;14;rgb:0000/ffff/ffff;15;rgb:ffff/ffff/ffff\033\\"},
+        {"st, one entry, ended by BEL", "\033]4;6;rgb:0000/cdcd/cdcd\a\033[?6c",
+         "\033]4;6;rgb:0000/cdcd/cdcd\033\\" + all_but_6},
+        {"rxvt-unicode, ended by a bare ESC", "\033]4;6;rgb:00/cd/cd\033\033[?1;2c",
+         "\033]4;6;rgb:00/cd/cd\033\\" + all_but_6},
+        {"a theme's colour", "\033]4;4;rgb:1111/2222/3333\033\\\033]4;6;rgb:0/c/c\033\\\033[?64c",
+         "\033]4;4;rgb:1111/2222/3333;6;rgb:0/c/c\033\\\033]104;0;1;2;3;5;7;8;9;10;11;12;13;14;15\033\\"},
+        // Nothing is sent back that is not a colour in the form asked.
+        {"no colours",
+         "\033]4;6;red\033\\\033]4;5;rgb:00000/0/0\033\\\033]4;16;rgb:0/0/0\033\\"
+         "\033]4;7;rgb:0/0/0;8;rgb:0/0/0\033\\\033]4;x;rgb:0/0/0\033\\\033]4;1;rgb:0/0/0/0\033\\\033[?64c",
+         "\033]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\033\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> keys;
+        const platform::TerminalAnswers answers = platform::read_answers(replies_of(c.answered, keys));
+        EXPECT_TRUE(keys.empty());
+        EXPECT_TRUE(answers.palette);
+        EXPECT_TRUE(answers.attributes);
+        EXPECT_EQ(platform::palette_given_back(answers.palette_colours), c.given_back);
     }
 }
 

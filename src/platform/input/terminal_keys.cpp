@@ -29,7 +29,7 @@ constexpr std::uint8_t esc = 27;
 constexpr std::size_t max_sequence = 32;
 constexpr std::size_t max_reply = 160;
 // Answers nobody takes are dropped beyond this many.
-constexpr std::size_t max_replies = 16;
+constexpr std::size_t max_replies = 32;
 
 enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
 

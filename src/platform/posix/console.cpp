@@ -53,7 +53,8 @@ class HandlerText {
         const std::string* text = current_.load();
         return text != nullptr ? std::string_view(*text) : std::string_view();
     }
-    static constexpr std::size_t kLimit = 256;
+    // Room for the terminal's 16 colours given back as it reported them, besides the screen's own.
+    static constexpr std::size_t kLimit = 1024;
 
   private:
     std::deque<std::string> kept_; // a deque never moves what it holds

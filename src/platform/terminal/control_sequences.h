@@ -10,12 +10,18 @@ namespace platform {
 inline constexpr std::string_view kCsi = "\x1b[";           // control sequence introducer
 inline constexpr std::string_view kDcs = "\x1bP";           // device control string, as sixel
 inline constexpr std::string_view kApc = "\x1b_";           // application program command, as kitty's
+inline constexpr std::string_view kOsc = "\x1b]";           // operating system command, as the palette's
 inline constexpr std::string_view kStringEnd = "\x1b\\";    // ends a DCS or APC string
 inline constexpr std::string_view kCursorHome = "\x1b[H";   // the cursor to the top left cell
 inline constexpr std::string_view kEraseScreen = "\x1b[2J"; // every cell blank, in the background colour
 inline constexpr std::string_view kBlackBackground = "\x1b[40m";
 inline constexpr std::string_view kAttributesOff = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J"; // attributes off, home, erase
+// The palette (OSC 4 ; n ; colour, several entries in one; "?" for a colour asks it, answered
+// `OSC 4 ; n ; rgb:... ST`), and entries given back the terminal's own default (OSC 104 ; n ...;
+// with no entry, every one).
+inline constexpr std::string_view kSetPalette = "\x1b]4";
+inline constexpr std::string_view kResetPalette = "\x1b]104";
 // XTSMGRAPHICS questions, in the three-parameter form xterm answers: sixel's colour registers
 // (answered `CSI ? 1 ; 0 ; N S`), the image size it draws now and the largest it may be set to
 // (each answered `CSI ? 2 ; 0 ; W ; H S`; xterm's now is its window within its maxGraphicSize).

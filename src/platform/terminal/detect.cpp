@@ -2,6 +2,7 @@
 #include "detect.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -71,6 +72,41 @@ void read_size(const std::vector<int>& listed, int max_width, int max_height, in
     height = h;
 }
 
+// "rgb:" and three fields of one to four hex digits, "rgb:cdcd/0000/cdcd": the form terminals
+// report a colour in, and nothing that could be a control when it is sent back.
+bool is_rgb(std::string_view colour) {
+    if (!starts(colour, "rgb:")) return false;
+    colour.remove_prefix(4);
+    for (int field = 0; field < 3; ++field) {
+        std::size_t digits = 0;
+        while (digits < colour.size() && std::isxdigit(static_cast<unsigned char>(colour[digits])))
+            ++digits;
+        if (digits < 1 || digits > 4) return false;
+        colour.remove_prefix(digits);
+        if (field < 2) {
+            if (colour.empty() || colour[0] != '/') return false;
+            colour.remove_prefix(1);
+        }
+    }
+    return colour.empty();
+}
+
+// One palette entry's answer after "OSC 4 ;": "6;rgb:0000/cdcd/cdcd" and its terminator.
+void read_palette_entry(std::string_view entry, std::array<std::string, 16>& colours) {
+    if (!entry.empty() && entry.back() == '\a')
+        entry.remove_suffix(1);
+    else if (entry.size() >= 2 && entry.substr(entry.size() - 2) == "\x1b\\")
+        entry.remove_suffix(2);
+    const std::size_t semicolon = entry.find(';');
+    if (semicolon == std::string_view::npos) return;
+    int n = -1;
+    const std::string_view number = entry.substr(0, semicolon);
+    const auto read = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (read.ec != std::errc{} || read.ptr != number.data() + number.size() || n < 0 || n >= 16) return;
+    const std::string_view colour = entry.substr(semicolon + 1);
+    if (is_rgb(colour)) colours[static_cast<std::size_t>(n)] = std::string(colour);
+}
+
 std::string colours_of_term(const TerminalEnvironment& environment) {
     const std::string term = environment.term.empty() ? "TERM unset" : "TERM=" + environment.term;
     return "the terminfo entry of " + term + " has " +
@@ -99,7 +135,11 @@ std::string terminal_questions(const TerminalEnvironment& environment) {
         std::snprintf(probe, sizeof probe, "\x1b[48;2;%d;%d;%dm\x1bP$qm\x1b\\\x1b[0m", kProbeRed, kProbeGreen,
                       kProbeBlue);
         q += probe;
-        q += "\x1b]4;6;?\x1b\\";
+        for (int n = 0; n < 16; ++n) {
+            q += kSetPalette;
+            q += ';' + std::to_string(n) + ";?";
+            q += kStringEnd;
+        }
         q += kAskColourRegisters;
         q += kAskSixelSize;
         q += kAskLargestSixel;
@@ -134,6 +174,7 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
             answers.direct_colour = reads_back_probe(reply.substr(5, reply.size() - 8));
         } else if (starts(reply, "\x1b]4;")) {
             answers.palette = true;
+            read_palette_entry(reply.substr(4), answers.palette_colours);
         } else if (starts(reply, "\x1b[?") && reply.back() == 'S') {
             // XTSMGRAPHICS: the item, 0 for success, the value(s). Of the image sizes (now, and
             // the largest it may be set to) the larger holds when the window grows.

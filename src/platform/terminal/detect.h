@@ -3,6 +3,7 @@
 // to a few questions.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,8 @@ bool shows_nothing(const TerminalEnvironment& environment);
 
 // The questions, in one write: kitty's graphics query, the window's and a cell's size in pixels,
 // the secondary device attributes (which name a multiplexer and its version), a colour set in 24
-// bits and read back (DECRQSS), palette entry 6 (whether the palette can be set), sixel's colour
+// bits and read back (DECRQSS), the 16 palette entries (to be given back after the run, and
+// whether the palette can be set at all), sixel's colour
 // registers and largest image (XTSMGRAPHICS), and last the primary device attributes, which every
 // terminal answers, and answers after the others, so its answer means all answers are in. Inside
 // a multiplexer the strings and the graphics questions are left out.
@@ -53,6 +55,8 @@ struct TerminalAnswers {
     int colour_registers = 0; // sixel's colour registers, when reported
     int sixel_width = 0;      // the largest sixel image the terminal draws, in pixels, when reported
     int sixel_height = 0;
+    // Each palette entry's colour as reported ("rgb:..."), empty where it was not.
+    std::array<std::string, 16> palette_colours;
 };
 TerminalAnswers read_answers(const std::vector<std::string>& replies);
 // Whether the answers are all in: the primary device attributes came.

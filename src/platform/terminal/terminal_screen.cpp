@@ -143,7 +143,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     if (meta) enter += kMetaSendsEscape;
     enter += kClearScreen;
     std::string leave = std::string(encoder->leave()) + std::string(kClearScreen);
-    if (set_palette) leave += kResetPalette;
+    if (set_palette) leave += palette_given_back(answers.palette_colours);
     if (meta) leave += kMetaRestored;
     leave += described.normal_screen + described.show_cursor;
     console_write(enter);
