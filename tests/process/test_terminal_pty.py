@@ -195,6 +195,31 @@ class SixteenColours(unittest.TestCase):
             self.assertEqual(left.count(b"\x1b]104"), 1, "defaults given where the palette was reported")
 
 
+# The start of each question zize may ask.
+QUESTIONS = {"kitty's query": b"\x1b_G", "sizes": b"\x1b[14t", "secondary attributes": b"\x1b[>c",
+             "colour read back": b"\x1bP$q", "palette": b"\x1b]4;0;?", "sixel's sizes": b"\x1b[?2;4;0S",
+             "device attributes": QUESTIONS_END}
+
+
+class ChosenEncoding(unittest.TestCase):
+    def test_an_encoding_the_user_chose_asks_only_what_it_needs(self):
+        for screen, needs in (("terminal:truecolor", set()), ("terminal:256", set()),
+                              ("terminal:16", {"palette", "device attributes"}),
+                              ("terminal:kitty", {"sizes", "device attributes"}),
+                              ("terminal:sixel", {"sizes", "sixel's sizes", "device attributes"})):
+            with self.subTest(screen), PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True,
+                                              size=(ROWS, COLUMNS, 8 * COLUMNS, 16 * ROWS)) as run:
+                self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+                titled = len(run.output)
+                run.send(b"xy")
+                self.assertTrue(run.read_until(ENTER, 5), run.output[-200:])
+                sent = run.output[titled:run.output.find(ENTER, titled)]
+                self.assertEqual({name for name, start in QUESTIONS.items() if start in sent}, needs)
+                run.send(b"\x1b")
+                self.assertEqual(run.wait(), 0)
+                self.assertTrue(given_back(run.output), run.output[-80:])
+
+
 class JitteryLink(unittest.TestCase):
     def test_a_keys_bytes_70_ms_apart_are_still_the_key(self):
         env = ts.terminal_env("terminal:16", TERM="xterm")

@@ -4,6 +4,8 @@
 // terminal's own TERM and COLORTERM), fed through the key decoder as the reader feeds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,47 @@ TEST(TerminalDetection, MultiplexersAreAskedNoStrings) {
     }
     EXPECT_TRUE(platform::shows_nothing(env("dumb", "", 0)));
     EXPECT_FALSE(platform::shows_nothing(env("xterm", "", 8)));
+}
+
+// An encoding the user chose asks only what it needs, and one that needs nothing asks nothing; with
+// anything asked, the device attributes come last.
+TEST(TerminalDetection, AChosenEncodingAsksOnlyWhatItNeeds) {
+    const std::string kitty_query = "\033_G";
+    const std::string sizes = "\033[14t\033[16t";
+    const std::string secondary = "\033[>c";
+    const std::string read_back = "\033P$qm";
+    const std::string palette = "\033]4;0;?\033\\";
+    const std::string sixel = "\033[?2;4;0S";
+    const std::vector<std::string> all = {kitty_query, sizes, secondary, read_back, palette, sixel};
+    const struct {
+        const char* screen;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"terminal", all},
+        {"terminal:kitty", {sizes}},
+        {"terminal:sixel", {sizes, sixel}},
+        {"terminal:truecolor", {}},
+        {"terminal:256", {}},
+        {"terminal:16", {palette}},
+        {"terminal:quadrants", {secondary, read_back, palette}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const std::string name = c.screen;
+        const auto forced = name == "terminal" ? std::nullopt : platform::encoding_named(name.substr(9));
+        ASSERT_TRUE(name == "terminal" || forced);
+        const std::string asked =
+            platform::terminal_questions(env("xterm", "", 8), platform::questions_for(forced));
+        for (const std::string& question : all) {
+            const bool wanted = std::find(c.asked.begin(), c.asked.end(), question) != c.asked.end();
+            EXPECT_EQ(asked.find(question) != std::string::npos, wanted) << question.substr(1);
+        }
+        if (c.asked.empty()) {
+            EXPECT_EQ(asked, "");
+        } else {
+            EXPECT_EQ(asked.substr(asked.size() - 3), "\033[c");
+        }
+    }
 }
 
 // A terminal's answer is believed only for sizes a terminal can have; the rest is as if unsaid.

@@ -125,27 +125,47 @@ bool shows_nothing(const TerminalEnvironment& environment) {
     return environment.term == "dumb";
 }
 
-std::string terminal_questions(const TerminalEnvironment& environment) {
+std::string terminal_questions(const TerminalEnvironment& environment, const Questions& asked) {
     std::string q;
     const bool strings = !in_multiplexer(environment) && environment.term != "linux";
-    if (strings) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-    q += "\x1b[14t\x1b[16t\x1b[>c";
-    if (strings) {
+    if (strings && asked.kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    if (asked.sizes) q += "\x1b[14t\x1b[16t";
+    if (asked.secondary) q += "\x1b[>c";
+    if (strings && asked.colours) {
         char probe[64];
         std::snprintf(probe, sizeof probe, "\x1b[48;2;%d;%d;%dm\x1bP$qm\x1b\\\x1b[0m", kProbeRed, kProbeGreen,
                       kProbeBlue);
         q += probe;
+    }
+    if (strings && asked.palette) {
         for (int n = 0; n < 16; ++n) {
             q += kSetPalette;
             q += ';' + std::to_string(n) + ";?";
             q += kStringEnd;
         }
+    }
+    if (strings && asked.sixel) {
         q += kAskColourRegisters;
         q += kAskSixelSize;
         q += kAskLargestSixel;
     }
-    q += "\x1b[c";
+    if (!q.empty()) q += "\x1b[c";
     return q;
+}
+
+Questions questions_for(const std::optional<EncodingRequest>& forced) {
+    if (!forced) return {};
+    Questions asked{false, false, false, false, false, false};
+    switch (forced->protocol) {
+    case Protocol::kitty: asked.sizes = true; break;
+    case Protocol::sixel: asked.sizes = asked.sixel = true; break;
+    case Protocol::half_blocks:
+    case Protocol::quadrants:
+        asked.palette = forced->colours.value_or(ColourDepth::colours16) == ColourDepth::colours16;
+        asked.secondary = asked.colours = !forced->colours;
+        break;
+    }
+    return asked;
 }
 
 bool answers_complete(const std::vector<std::string>& replies) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,21 @@ bool shows_nothing(const TerminalEnvironment& environment);
 // whether the palette can be set at all), sixel's colour
 // registers and largest image (XTSMGRAPHICS), and last the primary device attributes, which every
 // terminal answers, and answers after the others, so its answer means all answers are in. Inside
-// a multiplexer the strings and the graphics questions are left out.
-std::string terminal_questions(const TerminalEnvironment& environment);
+// a multiplexer the strings and the graphics questions are left out. Only those `asked` go out,
+// and nothing at all (not even the device attributes) when none is.
+struct Questions {
+    bool kitty = true;     // kitty's graphics query
+    bool sizes = true;     // the window's and a cell's size in pixels
+    bool secondary = true; // the secondary device attributes
+    bool colours = true;   // a colour set in 24 bits and read back
+    bool palette = true;   // the 16 palette entries
+    bool sixel = true;     // sixel's colour registers and image sizes
+};
+std::string terminal_questions(const TerminalEnvironment& environment, const Questions& asked = {});
+// Every question where the terminal's answers choose the encoding; where the user chose it, only
+// what that encoding needs: the cell's size for an image (and sixel's image sizes), the palette for
+// 16 colours, and for characters in the colours the terminal answers for, what chooses them.
+Questions questions_for(const std::optional<EncodingRequest>& forced);
 
 // What the answers said. Sizes beyond what a real terminal has are taken as not said.
 struct TerminalAnswers {
