@@ -10,7 +10,6 @@ namespace platform {
 inline constexpr std::string_view kCsi = "\x1b[";           // control sequence introducer
 inline constexpr std::string_view kDcs = "\x1bP";           // device control string, as sixel
 inline constexpr std::string_view kApc = "\x1b_";           // application program command, as kitty's
-inline constexpr std::string_view kOsc = "\x1b]";           // operating system command, as the palette's
 inline constexpr std::string_view kStringEnd = "\x1b\\";    // ends a DCS or APC string
 inline constexpr std::string_view kCursorHome = "\x1b[H";   // the cursor to the top left cell
 inline constexpr std::string_view kEraseScreen = "\x1b[2J"; // every cell blank, in the background colour

@@ -33,11 +33,11 @@ bool shows_nothing(const TerminalEnvironment& environment);
 // The questions, in one write: kitty's graphics query, the window's and a cell's size in pixels,
 // the secondary device attributes (which name a multiplexer and its version), a colour set in 24
 // bits and read back (DECRQSS), the 16 palette entries (to be given back after the run, and
-// whether the palette can be set at all), sixel's colour
-// registers and largest image (XTSMGRAPHICS), and last the primary device attributes, which every
-// terminal answers, and answers after the others, so its answer means all answers are in. Inside
-// a multiplexer the strings and the graphics questions are left out. Only those `asked` go out,
-// and nothing at all (not even the device attributes) when none is.
+// whether the palette can be set at all), sixel's colour registers and image sizes
+// (XTSMGRAPHICS), and last the primary device attributes, which every terminal answers, and
+// answers after the others, so its answer means all answers are in. Inside a multiplexer the
+// strings and the graphics questions are left out. Only those `asked` go out, and nothing at all
+// (not even the device attributes) when none is.
 struct Questions {
     bool kitty = true;     // kitty's graphics query
     bool sizes = true;     // the window's and a cell's size in pixels

@@ -82,14 +82,14 @@ void draw_units(const Page& page, const Fit& fit, int y, std::size_t first, std:
         out[x] = block_colour(page, rows, fit.columns[x]);
 }
 
-} // namespace
-
 // The largest whole number of cells within `largest` pixels, or those pixels where they hold no
 // whole cell; no limit for 0.
 long whole_cells_within(int largest, int cell) {
     if (largest <= 0) return kMaxSurfaceSide;
     return largest >= cell ? static_cast<long>(largest / cell) * cell : largest;
 }
+
+} // namespace
 
 Fit fit_pixels(const TerminalSize& size, int rows, int largest_width, int largest_height) {
     const Cell cell = cell_of(size);

@@ -91,9 +91,9 @@ class Sixel final : public Encoder {
   public:
     // The last row is left out of the image: an image reaching it would scroll the screen. It is
     // painted black instead, and the picture is centred on the whole terminal as far as the rows
-    // above leave room.
-    // The image is no larger than the terminal says it draws (xterm draws none larger than its
-    // maxGraphicSize, 1000 x 1000 by default): a larger terminal shows it in its middle.
+    // above leave room. The image is no larger than the terminal says it draws (xterm draws none
+    // larger than its maxGraphicSize, 1000 x 1000 by default): a larger terminal shows it in its
+    // middle.
     Fit fit(const TerminalSize& size) const override {
         const int image_rows = std::max(1, size.rows - 1);
         Fit fit = fit_pixels(size, image_rows, size.sixel_width, size.sixel_height);
