@@ -7,7 +7,9 @@
 //   larger than the terminal;
 // - the picture lies inside the surface, with a span of page pixels for each of its columns and
 //   rows, in order, inside the page, covering it whole;
-// - a surface of modest size is drawn with the 16 colours only, black outside the picture.
+// - a surface of modest size is drawn with the 16 colours only, black outside the picture;
+// - the palette given back holds no control but the ESC that begins each OSC and its ST: nothing a
+//   terminal answered reaches it back as a control.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "input/terminal_keys.h"
+#include "terminal/colours.h"
 #include "terminal/detect.h"
 #include "terminal/encoders.h"
 #include "terminal/fit.h"
@@ -71,7 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> replies;
     decoder.take_replies(replies);
     platform::answers_complete(replies);
-    const platform::TerminalSize terminal = platform::terminal_size(now, platform::read_answers(replies));
+    const platform::TerminalAnswers answers = platform::read_answers(replies);
+    const platform::TerminalSize terminal = platform::terminal_size(now, answers);
+    const std::string back = platform::palette_given_back(answers.palette_colours);
+    for (std::size_t n = 0; n < back.size(); ++n) {
+        const auto byte = static_cast<unsigned char>(back[n]);
+        const bool introducer =
+            byte == 0x1b && n + 1 < back.size() && (back[n + 1] == ']' || back[n + 1] == '\\');
+        check((byte >= 0x20 && byte < 0x7f) || introducer, "a control in the palette given back", terminal);
+    }
 
     for (platform::Protocol protocol : {platform::Protocol::kitty, platform::Protocol::sixel,
                                         platform::Protocol::half_blocks, platform::Protocol::quadrants}) {

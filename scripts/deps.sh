@@ -18,7 +18,7 @@ if [ "${1:-build}" = test ]; then
                clang-format shellcheck flake8)
     # The picture in the terminal: the terminals and multiplexers it is tested in (GNU screen, with
     # tmux above), a sixel decoder, and script(1).
-    packages+=(xterm kitty screen libsixel-bin bsdutils)
+    packages+=(xterm kitty mlterm screen libsixel-bin bsdutils)
     # bench/measure_process.py builds bench/key_to_pixels.c, which reads the window with XShm and types with XTest.
     packages+=(libxext-dev libxtst-dev)
     # The window on a Wayland display: weston (its X11 backend, inside Xvfb).

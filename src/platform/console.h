@@ -70,8 +70,9 @@ void console_on_resize(void (*resized)());
 // `leave` gives the terminal back its normal screen and cursor, and is written to standard output
 // on every way out the settings are restored on (exit, an abnormal end, suspension); `enter`
 // takes the picture's screen again on resuming, and then `resumed` is called, as `resized` is
-// (above); it is called too when Ctrl+L is typed, for the picture to be drawn whole again. Empty strings and
-// nullptr end it. Each string is cut at 256 bytes.
+// (above); it is called too when Ctrl+L is typed, for the picture to be drawn whole again, and the
+// key is then the screen's own, no code for the program. Empty strings and nullptr end it. Each
+// string is cut at 1024 bytes.
 void console_graphics_mode(std::string_view enter, std::string_view leave, void (*resumed)());
 
 // What the terminal's own description says of it; where it names no sequence, xterm's.

@@ -19,16 +19,17 @@ BACKGROUND_HEX = "#123456"
 
 class GraphicalTerminal:
     """A terminal started by `command` (its argument list, ending where the program to run is put) on the
-    X server `x`, running zize with ZIZE_SCREEN=`screen` under `script`. When zize ends, its status and
-    the terminal's settings before and after are written to files, and `after` (shell commands, {dir} the
-    terminal's own directory for files) runs."""
+    X server `x`, running zize with ZIZE_SCREEN=`screen` under `script`, after `before` (shell commands).
+    When zize ends, its status and the terminal's settings before and after are written to files, and
+    `after` (shell commands, {dir} the terminal's own directory for files) runs."""
 
-    def __init__(self, x, command, screen="terminal", env=None, after=""):
+    def __init__(self, x, command, screen="terminal", env=None, before="", after=""):
         self.x = x
         self.dir = tempfile.mkdtemp(prefix="zize-gt-")
         self.script = self.path("run.sh")
         with open(self.script, "w") as f:
             f.write("#!/bin/sh\n"
+                    f"{before}\n"
                     f"stty -g > {self.path('before')}\n"
                     f"ZIZE_SCREEN={screen} script -qfc '{BIN}' {self.path('log')}\n"
                     f"echo $? > {self.path('status')}\n"

@@ -46,7 +46,9 @@ class TerminalOfAnySize(unittest.TestCase):
                                             size=size) as run:
                 self.assertTrue(run.read_until(on_terminal(TITLE)), run.output[-200:])
                 run.send(b"xy")
-                self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
+                # 256 colours chosen need no answer, and nothing is asked.
+                if screen != "terminal:256":
+                    self.assertTrue(run.read_until(QUESTIONS_END), run.output[-200:])
                 if answers:
                     run.send(answers)
                 limit = SANITIZED_LIMIT_KB if sanitized(run.proc.pid) else LIMIT_KB

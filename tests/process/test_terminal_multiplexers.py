@@ -2,7 +2,7 @@
 """The picture in the terminal inside tmux and inside GNU screen (run in a tmux pane, whose capture shows
 screen's own status line): the user's pane title and hardstatus stay as they were, the picture is in
 the cells with the colours the multiplexer really shows, Ctrl+L draws it whole over text another program
-wrote, and zize says on leaving why it drew in characters."""
+wrote (and is no key for the program), and zize says on leaving why it drew in characters."""
 import unittest
 
 import terminal_support as ts
@@ -56,12 +56,14 @@ class InTmux(unittest.TestCase):
             pane.tmux("select-pane", "-T", TITLE)
             pane.run_zize()
             self.assertTrue(pane.wait_for(title_shown), pane.screen())
-            pane.type("xy")
-            self.assertEqual(wait_for_picture(pane, box, xsession.replay([])), [])
+            pane.type("xy;")
+            help_shown = xsession.replay([59])
+            self.assertEqual(wait_for_picture(pane, box, help_shown), [])
             write_to_pane(pane, "\r\nFOREIGN TEXT over the picture\r\n")
             self.assertTrue(pane.wait_for(lambda lines: any("FOREIGN" in line for line in lines)))
+            # Ctrl+L is the screen's own key: the help box stays, as no key came to take it off.
             pane.keys("C-l")
-            self.assertEqual(wait_for_picture(pane, box, xsession.replay([12])), [], "after Ctrl+L")
+            self.assertEqual(wait_for_picture(pane, box, help_shown), [], "after Ctrl+L")
             self.assertEqual(pane.show("#{pane_title}"), TITLE, "while zize runs")
             pane.keys("Escape")
             self.assertEqual(pane.status(), 0)

@@ -146,17 +146,25 @@ class LateAnswers(unittest.TestCase):
                                     rb"terminal answered nothing in time; [^\n]*TERM=xterm has 8 colours[^\n]*\n")
 
 
-# What plain xterm answered, less its colour read back: a terminal of 16 colours whose palette can be set.
-PALETTE_ANSWERS = b"\x1b[>41;379;0c\x1b]4;6;rgb:0000/cdcd/cdcd\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+# What plain xterm answered, less its colour read back: a terminal of 16 colours whose palette can be set,
+# entry 4 set by the user's theme, the others xterm's own, entry 13 not answered.
+PALETTE = ["0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000", "1111/2222/3333",
+           "cdcd/0000/cdcd", "0000/cdcd/cdcd", "e5e5/e5e5/e5e5", "7f7f/7f7f/7f7f", "ffff/0000/0000",
+           "0000/ffff/0000", "ffff/ffff/0000", "5c5c/5c5c/ffff", None, "0000/ffff/ffff", "ffff/ffff/ffff"]
+PALETTE_ANSWERS = (b"\x1b[>41;379;0c"
+                   + b"".join(b"\x1b]4;%d;rgb:%s\x1b\\" % (n, c.encode()) for n, c in enumerate(PALETTE) if c)
+                   + b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c")
 SET_PALETTE = b"\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;6;rgb:00/aa/aa;1;rgb:aa/00/00;"
-RESET_PALETTE = b"\x1b]104\x1b\\"
+# Given back: each entry as it was, the one not answered its default.
+PALETTE_BACK = (b"\x1b]4" + b"".join(b";%d;rgb:%s" % (n, c.encode()) for n, c in enumerate(PALETTE) if c)
+                + b"\x1b\\\x1b]104;13\x1b\\")
 
 
 class SixteenColours(unittest.TestCase):
     # Large enough for half-blocks to show every page pixel: no quadrants instead.
     ROWS, COLUMNS = 240, 640
 
-    def test_the_palette_is_the_egas_for_the_run_and_what_the_terminal_sends_unasked_is_no_key(self):
+    def test_the_palette_is_the_egas_for_the_run_then_the_users_and_what_is_sent_unasked_is_no_key(self):
         rows, columns = self.ROWS, self.COLUMNS
         with PtyRun(env=ts.terminal_env("terminal", TERM="xterm"), controlling=True, size=(rows, columns)) as run:
             self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
@@ -171,6 +179,8 @@ class SixteenColours(unittest.TestCase):
             self.assertNotIn("38", {f for r in renditions for f in r.split(";")}, "colours beyond the 16")
             # An OSC 11 answer, an XTVERSION answer and a lone string terminator, unasked: no ESC among them.
             run.send(b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b\\")
+            # Mouse reports a program before left switched on: X10 (a click at column 11 is "+"), SGR, urxvt.
+            run.send(b"\x1b[M +%\x1b[M#+%\x1b[<0;11;5M\x1b[<0;11;5m\x1b[<64;11;5M\x1b[32;11;5M")
             time.sleep(0.3)
             run.send(b"+")
             self.assertIsNone(run.wait(1.0), "zize ended")
@@ -180,7 +190,34 @@ class SixteenColours(unittest.TestCase):
             run.send(b"\x1b")
             self.assertEqual(run.wait(), 0)
             after = run.output[run.output.rfind(ENTER):]
-            self.assertIn(RESET_PALETTE, after[:after.find(LEAVE)], "the terminal's palette not given back")
+            left = after[:after.find(LEAVE)]
+            self.assertTrue(PALETTE_BACK in left, f"the terminal's palette not given back: {left[-120:]!r}")
+            self.assertEqual(left.count(b"\x1b]104"), 1, "defaults given where the palette was reported")
+
+
+# The start of each question zize may ask.
+QUESTIONS = {"kitty's query": b"\x1b_G", "sizes": b"\x1b[14t", "secondary attributes": b"\x1b[>c",
+             "colour read back": b"\x1bP$q", "palette": b"\x1b]4;0;?", "sixel's sizes": b"\x1b[?2;4;0S",
+             "device attributes": QUESTIONS_END}
+
+
+class ChosenEncoding(unittest.TestCase):
+    def test_an_encoding_the_user_chose_asks_only_what_it_needs(self):
+        for screen, needs in (("terminal:truecolor", set()), ("terminal:256", set()),
+                              ("terminal:16", {"palette", "device attributes"}),
+                              ("terminal:kitty", {"sizes", "device attributes"}),
+                              ("terminal:sixel", {"sizes", "sixel's sizes", "device attributes"})):
+            with self.subTest(screen), PtyRun(env=ts.terminal_env(screen, TERM="xterm"), controlling=True,
+                                              size=(ROWS, COLUMNS, 8 * COLUMNS, 16 * ROWS)) as run:
+                self.assertTrue(run.read_until(on_terminal(TITLE)), run.output)
+                titled = len(run.output)
+                run.send(b"xy")
+                self.assertTrue(run.read_until(ENTER, 5), run.output[-200:])
+                sent = run.output[titled:run.output.find(ENTER, titled)]
+                self.assertEqual({name for name, start in QUESTIONS.items() if start in sent}, needs)
+                run.send(b"\x1b")
+                self.assertEqual(run.wait(), 0)
+                self.assertTrue(given_back(run.output), run.output[-80:])
 
 
 class JitteryLink(unittest.TestCase):

@@ -17,6 +17,7 @@ XTERM = ["xterm", "-fa", "DejaVu Sans Mono", "-fs", "2", "-geometry", f"{COLUMNS
          gts.BACKGROUND_HEX, "-fg", "white", "-bw", "0", "-xrm", "XTerm*eightBitInput: true", "-xrm",
          "XTerm*metaSendsEscape: false", "-e"]
 BROWN = (0xAA, 0x55, 0x00)
+SET_PALETTE = b"\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;"
 XTERM_YELLOW = (0xCD, 0xCD, 0x00)
 
 
@@ -64,6 +65,22 @@ class PlainXterm(xsession.XvfbTestCase):
         sent = wait_until(lambda: len(term.read("alt", "rb")) == 2 and term.read("alt", "rb"), 10)
         self.assertTrue(sent, "Alt+X sent nothing after zize")
         self.assertFalse(sent.startswith(b"\x1b"), f"xterm's 8-bit meta not given back: Alt+X sent {sent!r}")
+
+    def test_a_16_colour_run_gives_back_the_palette_the_users_theme_set(self):
+        # A theme script sets entry 4 while xterm runs: resetting the palette would give xterm's own.
+        answer = "{dir}/colour"
+        term = gts.GraphicalTerminal(self.x, ["xterm", "-geometry", "80x24", "-bw", "0", "-e"], screen="terminal:16",
+                                     before="printf '\\033]4;4;rgb:11/22/33\\033\\\\'",
+                                     after="stty raw -echo; printf '\\033]4;4;?\\033\\\\'; "
+                                           f"timeout --foreground 10 head -c 26 > {answer}")
+        self.addCleanup(term.close)
+        self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
+        term.keys("x", "y")
+        self.assertTrue(wait_until(lambda: SET_PALETTE in frames(term.read("log", "rb")), 20), "no palette set")
+        term.keys("Escape")
+        self.assertEqual(term.status(), 0)
+        colour = wait_until(lambda: len(term.read("colour", "rb")) == 26 and term.read("colour", "rb"), 15)
+        self.assertEqual(colour, b"\x1b]4;4;rgb:1111/2222/3333\x1b\\", "entry 4 after zize")
 
 
 if __name__ == "__main__":

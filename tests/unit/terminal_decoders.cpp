@@ -79,11 +79,7 @@ Picture decode_sixel(const std::string& text) {
     if (s.substr(0, 2) != "\x1bP") return failed("no DCS");
     const std::size_t q = s.find('q');
     if (q == std::string_view::npos) return failed("no 'q'");
-    // The second parameter 1: what no sixel covers stays as it was; else it shows register 0.
-    std::size_t at = 2;
-    number(s, at);
-    const bool opaque = s[at] != ';' || (++at, number(s, at)) != 1;
-    at = q + 1;
+    std::size_t at = q + 1;
     if (at >= s.size() || s[at] != '"') return failed("no raster attributes");
     ++at;
     std::array<int, 4> raster{};
@@ -100,7 +96,6 @@ Picture decode_sixel(const std::string& text) {
     p.width = raster[2];
     p.height = raster[3];
     p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), kUnset);
-    std::vector<bool> drawn(p.pixels.size(), false);
     std::array<std::uint8_t, 256> registers;
     registers.fill(kUnset);
     int colour = 0;
@@ -110,11 +105,6 @@ Picture decode_sixel(const std::string& text) {
         const char c = s[at];
         if (c == '\x1b') {
             if (s.substr(at) != "\x1b\\") return failed("bytes after the image or a broken ST");
-            if (opaque) {
-                if (registers[0] == kUnset) return failed("an opaque image without register 0");
-                for (std::size_t i = 0; i < p.pixels.size(); ++i)
-                    if (!drawn[i]) p.pixels[i] = registers[0];
-            }
             return p;
         }
         if (c == '#') {
@@ -162,7 +152,6 @@ Picture decode_sixel(const std::string& text) {
                         static_cast<std::size_t>(band + r) * static_cast<std::size_t>(p.width) +
                         static_cast<std::size_t>(x);
                     p.pixels[i] = index;
-                    drawn[i] = true;
                 }
     }
     return failed("no ST");

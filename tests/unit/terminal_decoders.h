@@ -28,8 +28,8 @@ struct Picture {
 };
 
 // One sixel image after a cursor move: its raster size, its registers' colours matched
-// to the 16 colours, and its ST. Unless its second parameter is 1, what no sixel covers shows
-// register 0's colour, as xterm and foot show it.
+// to the 16 colours, and its ST. What no sixel covers is left unset (255): mlterm and foot show
+// their own background there, whatever the image's second parameter says.
 Picture decode_sixel(const std::string& bytes);
 
 // One kitty image sent as PNG in pieces (a=T, f=100, m=1 ... m=0) after a cursor move.

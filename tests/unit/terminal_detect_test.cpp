@@ -4,14 +4,26 @@
 // terminal's own TERM and COLORTERM), fed through the key decoder as the reader feeds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "input/terminal_keys.h"
+#include "terminal/colours.h"
 #include "terminal/detect.h"
 #include "terminal/frame_writer.h"
 
 namespace {
+
+// What xterm 379 answers for its 16 palette entries, by default.
+const std::string kXtermPalette =
+    "\033]4;0;rgb:0000/0000/0000\033\\\033]4;1;rgb:cdcd/0000/0000\033\\\033]4;2;rgb:0000/cdcd/0000\033\\"
+    "\033]4;3;rgb:cdcd/cdcd/0000\033\\\033]4;4;rgb:0000/0000/eeee\033\\\033]4;5;rgb:cdcd/0000/cdcd\033\\"
+    "\033]4;6;rgb:0000/cdcd/cdcd\033\\\033]4;7;rgb:e5e5/e5e5/e5e5\033\\\033]4;8;rgb:7f7f/7f7f/7f7f\033\\"
+    "\033]4;9;rgb:ffff/0000/0000\033\\\033]4;10;rgb:0000/ffff/0000\033\\\033]4;11;rgb:ffff/ffff/0000\033\\"
+    "\033]4;12;rgb:5c5c/5c5c/ffff\033\\\033]4;13;rgb:ffff/0000/ffff\033\\\033]4;14;rgb:0000/ffff/ffff\033\\"
+    "\033]4;15;rgb:ffff/ffff/ffff\033\\";
 
 using platform::ColourDepth;
 using platform::Encoding;
@@ -31,6 +43,8 @@ struct Recorded {
     int cell_width = 0; // as the answers tell it
     int cell_height = 0;
     bool palette = false; // it reported a palette entry
+    int sixel_width = 0;  // the largest sixel image it draws, as it reported it
+    int sixel_height = 0;
 };
 
 // The answers to the questions, nothing else: the keys typed around them stay keys.
@@ -51,22 +65,30 @@ platform::TerminalEnvironment env(const char* term, const char* colorterm, int c
 
 const std::vector<Recorded>& recorded() {
     static const std::vector<Recorded> table = {
+        // Plain xterm says it has no graphics to ask about (status 3).
         {"xterm 379", env("xterm", "", 8),
-         "\033[>41;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
-         "\033[?64;1;2;6;9;15;16;17;18;21;22;28c",
+         "\033[>41;379;0c\033P1$r0;48:2::1:2:3m\033\\" + kXtermPalette +
+             "\033[?1;3S\033[?2;3S\033[?2;3S\033[?64;1;2;6;9;15;16;17;18;21;22;28c",
          kTrueColour, 0, 0, true},
+        // In a window of 1200 x 650 pixels: the image it draws now, and the largest (maxGraphicSize).
         {"xterm 379 -ti vt340, 256 colour registers", env("xterm", "", 8),
          "\033[>19;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
-         "\033[?63;1;2;4;6;9;15;16;22;28c",
-         kSixel, 0, 0, true},
+         "\033[?1;0;256S\033[?2;0;1000;650S\033[?2;0;1000;1000S\033[?63;1;2;4;6;9;15;16;22;28c",
+         kSixel, 0, 0, true, 1000, 1000},
+        // Its own number of registers, in a window of 80 x 24 cells.
+        {"xterm 379 -ti vt340", env("xterm", "", 8),
+         "\033[>19;379;0c\033P1$r0;48:2::1:2:3m\033\\\033]4;6;rgb:0000/cdcd/cdcd\033\\"
+         "\033[?1;0;1024S\033[?2;0;480;312S\033[?2;0;1000;1000S\033[?63;1;2;4;6;9;15;16;22;28c",
+         kSixel, 0, 0, true, 1000, 1000},
         {"kitty 0.26.5", env("xterm-kitty", "truecolor", 256),
          "\033_Gi=31;OK\033\\\033[4;396;639t\033[6;18;9t\033[>1;4000;26c\033P1$r48:2:1:2:3m\033\\"
          "\033]4;6;rgb:0d0d/cdcd/cdcd\033\\\033[?62;c",
          kKitty, 9, 18, true},
+        // mlterm tells its registers, and answers the image sizes as a failure of the first item.
         {"mlterm 3.9.0", env("mlterm", "", 8),
          "\033[4;456;800t\033[6;19;10t\033[>24;279;0c\033P1$r0;48;5;16m\033\\\033]4;6;rgb:0000/cdcd/"
          "cdcd\033\\"
-         "\033[?63;1;2;3;4;6;7;15;18;22;29c",
+         "\033[?1;0;1024S\033[?1;3;0S\033[?1;3;0S\033[?63;1;2;3;4;6;7;15;18;22;29c",
          kSixel, 10, 19, true},
         // rxvt-unicode ends its palette report with a bare ESC, and sets COLORTERM to its own name.
         {"rxvt-unicode 9.30", env("rxvt-unicode-256color", "rxvt-xpm", 256),
@@ -167,6 +189,79 @@ TEST(TerminalDetection, RecordedTerminalsGetTheirBest) {
         EXPECT_EQ(answers.cell_width, r.cell_width);
         EXPECT_EQ(answers.cell_height, r.cell_height);
         EXPECT_EQ(answers.palette, r.palette);
+        EXPECT_EQ(answers.sixel_width, r.sixel_width);
+        EXPECT_EQ(answers.sixel_height, r.sixel_height);
+    }
+}
+
+// Sixel needs a register for each of the page's 16 colours, and an image large enough to show more
+// of the page than the terminal's cells would; else the characters, and the reason says why.
+TEST(TerminalDetection, SixelNeedsSixteenRegistersAndARoomyImage) {
+    const std::string vt340 = "\033[?63;1;2;4;6;22c";
+    const struct {
+        std::vector<std::string> replies;
+        bool too_small;
+        Encoding chosen;
+        const char* why;
+    } cases[] = {
+        {{vt340}, false, kSixel, "the terminal lists sixel graphics"},
+        {{"\033[?1;0;16S", vt340}, false, kSixel, "the terminal lists sixel graphics"},
+        {{"\033[?1;0;8S", vt340}, false, k16, "the terminal's sixel has 8 colour registers"},
+        {{"\033[?1;0;1024S", "\033[?2;0;100;80S", vt340},
+         true,
+         k16,
+         "the largest sixel image the terminal draws (100 x 80) shows less than its cells"},
+        // A failure or a size no terminal has tells nothing.
+        {{"\033[?1;2S", "\033[?2;0;0;0S", "\033[?2;0;99999;80S", vt340},
+         false,
+         kSixel,
+         "the terminal lists sixel graphics"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const platform::TerminalAnswers answers = platform::read_answers(c.replies);
+        const platform::Choice choice = platform::choose_encoding(answers, env("xterm", "", 8), c.too_small);
+        EXPECT_EQ(choice.encoding, c.chosen);
+        EXPECT_EQ(choice.why.substr(0, std::string(c.why).size()), c.why);
+    }
+}
+
+// The palette set for a 16-colour run is given back as the terminal reported it, entry by entry;
+// an entry it did not report (or reported in a form that is no colour) gets its default back.
+TEST(TerminalDetection, ThePaletteIsGivenBackAsReported) {
+    const std::string all_but_6 = "\033]104;0;1;2;3;4;5;7;8;9;10;11;12;13;14;15\033\\";
+    const struct {
+        const char* what;
+        std::string answered;
+        std::string given_back;
+    } cases[] = {
+        {"xterm 379, every entry", kXtermPalette + "\033[?64;22c",
+         "\033]4;0;rgb:0000/0000/0000;1;rgb:cdcd/0000/0000;2;rgb:0000/cdcd/0000;3;rgb:cdcd/cdcd/"
+         "0000;4;rgb:0000/"
+         "0000/eeee;5;rgb:cdcd/0000/cdcd;6;rgb:0000/cdcd/cdcd;7;rgb:e5e5/e5e5/e5e5;8;rgb:7f7f/7f7f/"
+         "7f7f;9;rgb:"
+         "ffff/0000/0000;10;rgb:0000/ffff/0000;11;rgb:ffff/ffff/0000;12;rgb:5c5c/5c5c/ffff;13;rgb:ffff/0000/"
+         "ffff;14;rgb:0000/ffff/ffff;15;rgb:ffff/ffff/ffff\033\\"},
+        {"st, one entry, ended by BEL", "\033]4;6;rgb:0000/cdcd/cdcd\a\033[?6c",
+         "\033]4;6;rgb:0000/cdcd/cdcd\033\\" + all_but_6},
+        {"rxvt-unicode, ended by a bare ESC", "\033]4;6;rgb:00/cd/cd\033\033[?1;2c",
+         "\033]4;6;rgb:00/cd/cd\033\\" + all_but_6},
+        {"a theme's colour", "\033]4;4;rgb:1111/2222/3333\033\\\033]4;6;rgb:0/c/c\033\\\033[?64c",
+         "\033]4;4;rgb:1111/2222/3333;6;rgb:0/c/c\033\\\033]104;0;1;2;3;5;7;8;9;10;11;12;13;14;15\033\\"},
+        // Nothing is sent back that is not a colour in the form asked.
+        {"no colours",
+         "\033]4;6;red\033\\\033]4;5;rgb:00000/0/0\033\\\033]4;16;rgb:0/0/0\033\\"
+         "\033]4;7;rgb:0/0/0;8;rgb:0/0/0\033\\\033]4;x;rgb:0/0/0\033\\\033]4;1;rgb:0/0/0/0\033\\\033[?64c",
+         "\033]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\033\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> keys;
+        const platform::TerminalAnswers answers = platform::read_answers(replies_of(c.answered, keys));
+        EXPECT_TRUE(keys.empty());
+        EXPECT_TRUE(answers.palette);
+        EXPECT_TRUE(answers.attributes);
+        EXPECT_EQ(platform::palette_given_back(answers.palette_colours), c.given_back);
     }
 }
 
@@ -217,6 +312,47 @@ TEST(TerminalDetection, MultiplexersAreAskedNoStrings) {
     }
     EXPECT_TRUE(platform::shows_nothing(env("dumb", "", 0)));
     EXPECT_FALSE(platform::shows_nothing(env("xterm", "", 8)));
+}
+
+// An encoding the user chose asks only what it needs, and one that needs nothing asks nothing; with
+// anything asked, the device attributes come last.
+TEST(TerminalDetection, AChosenEncodingAsksOnlyWhatItNeeds) {
+    const std::string kitty_query = "\033_G";
+    const std::string sizes = "\033[14t\033[16t";
+    const std::string secondary = "\033[>c";
+    const std::string read_back = "\033P$qm";
+    const std::string palette = "\033]4;0;?\033\\";
+    const std::string sixel = "\033[?2;4;0S";
+    const std::vector<std::string> all = {kitty_query, sizes, secondary, read_back, palette, sixel};
+    const struct {
+        const char* screen;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"terminal", all},
+        {"terminal:kitty", {sizes}},
+        {"terminal:sixel", {sizes, sixel}},
+        {"terminal:truecolor", {}},
+        {"terminal:256", {}},
+        {"terminal:16", {palette}},
+        {"terminal:quadrants", {secondary, read_back, palette}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const std::string name = c.screen;
+        const auto forced = name == "terminal" ? std::nullopt : platform::encoding_named(name.substr(9));
+        ASSERT_TRUE(name == "terminal" || forced);
+        const std::string asked =
+            platform::terminal_questions(env("xterm", "", 8), platform::questions_for(forced));
+        for (const std::string& question : all) {
+            const bool wanted = std::find(c.asked.begin(), c.asked.end(), question) != c.asked.end();
+            EXPECT_EQ(asked.find(question) != std::string::npos, wanted) << question.substr(1);
+        }
+        if (c.asked.empty()) {
+            EXPECT_EQ(asked, "");
+        } else {
+            EXPECT_EQ(asked.substr(asked.size() - 3), "\033[c");
+        }
+    }
 }
 
 // A terminal's answer is believed only for sizes a terminal can have; the rest is as if unsaid.
@@ -277,11 +413,16 @@ TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
     platform::TerminalAnswers window;
     window.window_width = 800;
     window.window_height = 480;
+    platform::TerminalAnswers sixel = cells;
+    sixel.sixel_width = 1000;
+    sixel.sixel_height = 900;
     const struct {
         platform::ConsoleSize now;
         platform::TerminalAnswers answers;
         int columns, rows, cell_width, cell_height;
+        int sixel_width = 0, sixel_height = 0;
     } cases[] = {
+        {{160, 50, 0, 0}, sixel, 160, 50, 9, 18, 1000, 900},
         {{100, 30, 700, 420}, cells, 100, 30, 7, 14},
         {{100, 30, 700, 420}, named, 100, 30, 9, 18},
         {{100, 30, 0, 0}, cells, 100, 30, 9, 18},
@@ -301,6 +442,8 @@ TEST(TerminalSize, CellsFromTheBelievableSourceFirst) {
         EXPECT_EQ(size.rows, c.rows);
         EXPECT_EQ(size.cell_width, c.cell_width);
         EXPECT_EQ(size.cell_height, c.cell_height);
+        EXPECT_EQ(size.sixel_width, c.sixel_width);
+        EXPECT_EQ(size.sixel_height, c.sixel_height);
     }
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "present/votes.h"
+#include "terminal/encoders.h"
 #include "terminal/fit.h"
 
 namespace {
@@ -185,6 +187,47 @@ TEST(TerminalFit, RealTerminalsKeepTheirWholeScreen) {
         EXPECT_EQ(cells.width, size.columns);
         EXPECT_EQ(cells.height, 2 * size.rows);
         EXPECT_EQ(cells.row + cells.column, 0);
+    }
+}
+
+// A sixel image is no larger than the terminal says it draws: whole cells within that, in the
+// middle of the screen, the spare row below it painted only under it; where the largest image
+// would show less of the page than quadrants, sixel is too small.
+TEST(TerminalFit, ASixelImageWithinTheLargestTheTerminalDraws) {
+    const struct {
+        const char* terminal;
+        TerminalSize size;
+        int width, height, row, column, spare_row, spare_columns;
+        bool too_small;
+    } cases[] = {
+        {"xterm 160 x 50 of 8 x 16", {160, 50, 8, 16, 1000, 1000}, 1000, 784, 0, 17, 49, 125, false},
+        {"xterm 200 x 50 of 6 x 13", {200, 50, 6, 13, 1000, 1000}, 996, 637, 0, 17, 49, 166, false},
+        {"taller than the limit", {80, 100, 8, 16, 1000, 1000}, 640, 992, 18, 0, -1, 0, false},
+        {"both sides", {200, 100, 8, 16, 1000, 1000}, 1000, 992, 18, 37, -1, 0, false},
+        {"within the limit", {80, 24, 8, 16, 1000, 1000}, 640, 368, 0, 0, 23, 80, false},
+        {"no limit said", {200, 50, 6, 13}, 1200, 637, 0, 0, 49, 200, false},
+        {"a limit smaller than a cell", {80, 24, 8, 16, 5, 5}, 5, 5, 11, 39, -1, 0, true},
+        {"a limit quadrants show more than", {160, 50, 8, 16, 120, 90}, 120, 80, 22, 72, -1, 0, true},
+        {"a limit that still shows more", {160, 50, 8, 16, 200, 150}, 200, 144, 20, 67, -1, 0, false},
+        {"a limit as large as the page", {160, 50, 8, 16, 640, 480}, 640, 480, 9, 40, -1, 0, false},
+    };
+    const auto sixel =
+        platform::make_encoder({platform::Protocol::sixel, platform::ColourDepth::truecolor}, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        const Fit fit = sixel->fit(c.size);
+        EXPECT_EQ(fit.width, c.width);
+        EXPECT_EQ(fit.height, c.height);
+        EXPECT_EQ(fit.row, c.row);
+        EXPECT_EQ(fit.column, c.column);
+        EXPECT_EQ(fit.spare_row, c.spare_row);
+        if (c.spare_row >= 0) {
+            EXPECT_EQ(fit.spare_columns, c.spare_columns);
+        }
+        EXPECT_EQ(platform::sixel_too_small(c.size), c.too_small);
+        // The picture keeps its 4:3 shape within the surface, centred across.
+        EXPECT_LE(fit.picture.x + fit.picture.width, fit.width);
+        EXPECT_LE(std::abs(2 * fit.picture.x + fit.picture.width - fit.width), 1);
     }
 }
 

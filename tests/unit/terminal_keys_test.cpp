@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/terminal_keys.h"
 
+#include "input/key_queue.h"
+#include "input/terminal_input.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -285,6 +288,44 @@ const std::vector<Case> flushed = {
     {"\033]11;rgb:00\033", {}},
 };
 
+// Mouse reports, in every format a terminal sends them once a program before this one switched
+// them on: neither keys nor answers, and the keys around them stay.
+const std::vector<Case> mouse_reports = {
+    // X10: `ESC [ M` and the button, column and row, each plus 32. A click at column 11 is '+'.
+    {"\033[M +%", {}},
+    {"a\033[M +%b", {'a', 'b'}},
+    {"\033[M#+%\033[M +%+", {'+'}},
+    // Bytes of any value, ESC and 0x80 and beyond included (large columns).
+    {"\033[M \033\xff;", {';'}},
+    {"\033[M`!!\033OP", {0, 59}},
+    // SGR (1006): press, release, a wheel turn, a drag at a large column.
+    {"\033[<0;11;5M\033[<0;11;5m", {}},
+    {"\033[<64;30;20M-\033[<65;30;20M", {'-'}},
+    {"\033[<32;1000;400M.", {'.'}},
+    // urxvt (1015).
+    {"\033[32;11;5M2", {'2'}},
+};
+
+TEST(TerminalKeys, MouseReportsAreNeverKeysNorAnswers) {
+    for (const Case& c : mouse_reports) {
+        SCOPED_TRACE(printable(c.bytes));
+        EXPECT_EQ(decode(c.bytes), c.codes);
+        platform::TerminalDecoder decoder;
+        feed_all(decoder, c.bytes);
+        EXPECT_FALSE(decoder.pending());
+        std::vector<std::string> replies;
+        decoder.take_replies(replies);
+        EXPECT_TRUE(replies.empty());
+    }
+    // An X10 report cut off by the time-out gives nothing, and what follows decodes afresh.
+    platform::TerminalDecoder decoder;
+    EXPECT_EQ(feed_all(decoder, "\033[M +"), Codes{});
+    std::vector<std::uint8_t> out;
+    decoder.flush(out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(feed_all(decoder, "+"), Codes{'+'});
+}
+
 TEST(TerminalKeys, PlainBytes) {
     expect_all(plain_bytes);
 }
@@ -510,6 +551,45 @@ TEST(TerminalKeys, EscapeTimeOutIsEscdelayOrAHundredMilliseconds) {
                  {"999999999999", 10000}, {"-5", 100}, {"10ms", 100}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::escape_timeout_ms(c.escdelay), c.ms) << (c.escdelay ? c.escdelay : "unset");
+}
+
+int redraws = 0;
+bool screen_redraws() {
+    ++redraws;
+    return true;
+}
+bool no_screen_redraws() {
+    ++redraws;
+    return false;
+}
+
+// Ctrl+L belongs to the screen that draws its picture whole on it: the program gets no code for it
+// then, and gets it as a key where no screen took it (the title screen, the window).
+TEST(TerminalInput, CtrlLIsTheScreensOwnKeyWhereAScreenTakesIt) {
+    const struct {
+        const char* name;
+        bool (*redraw_key)();
+        std::string bytes;
+        Codes codes;
+        int redraws;
+    } cases[] = {
+        {"taken", screen_redraws, "a\x0c\x0c\033OPb", {'a', 0, 59, 'b'}, 1},
+        {"not taken", no_screen_redraws, "a\x0c\033OP", {'a', 12, 0, 59}, 1},
+        {"no screen", nullptr, ";\x0c", {';', 12}, 0},
+        {"no Ctrl+L", screen_redraws, "\033[15~x", {0, 63, 'x'}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        redraws = 0;
+        platform::KeyQueue queue;
+        platform::TerminalInput input(queue, c.redraw_key);
+        input.take(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        Codes got;
+        while (const auto code = queue.pop())
+            got.push_back(*code);
+        EXPECT_EQ(got, c.codes);
+        EXPECT_EQ(redraws, c.redraws);
+    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminal_input.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "terminal_replies.h"
@@ -14,9 +13,31 @@ constexpr std::uint8_t kCtrlL = 12;
 // The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
 constexpr std::size_t kQueueLimit = 4096;
 
+// Ctrl+L among the codes as a key of its own, not the second code of a two-code key.
+bool has_ctrl_l(const std::vector<std::uint8_t>& codes) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == kCtrlL) return true;
+        if (codes[i] == 0) ++i;
+    }
+    return false;
+}
+
+void drop_ctrl_l(std::vector<std::uint8_t>& codes) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == 0 && i + 1 < codes.size()) {
+            codes[kept++] = 0;
+            codes[kept++] = codes[++i];
+        } else if (codes[i] != kCtrlL) {
+            codes[kept++] = codes[i];
+        }
+    }
+    codes.resize(kept);
+}
+
 } // namespace
 
-TerminalInput::TerminalInput(KeyQueue& queue, void (*redraw_key)())
+TerminalInput::TerminalInput(KeyQueue& queue, bool (*redraw_key)())
     : queue_(queue), redraw_key_(redraw_key), escape_timeout_ms_(escape_timeout_ms(std::getenv("ESCDELAY"))) {
 }
 
@@ -35,7 +56,7 @@ void TerminalInput::take(const std::uint8_t* bytes, std::size_t count) {
     replies_.clear();
     decoder_.take_replies(replies_);
     terminal_replies().post(replies_);
-    if (redraw_key_ && std::find(codes_.begin(), codes_.end(), kCtrlL) != codes_.end()) redraw_key_();
+    if (redraw_key_ && has_ctrl_l(codes_) && redraw_key_()) drop_ctrl_l(codes_);
     queue_.push(codes_);
 }
 

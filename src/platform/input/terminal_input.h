@@ -17,9 +17,10 @@ namespace platform {
 class TerminalInput {
   public:
     // `redraw_key`, when given, is called whenever Ctrl+L comes, with which a user asks for the
-    // screen drawn whole again; the key still goes to the program too. The escape time-out is
+    // screen drawn whole again; when it returns true a screen took the key as its own, and the
+    // program gets no code for it (as for the window's own keys). The escape time-out is
     // ESCDELAY's, as for curses programs.
-    explicit TerminalInput(KeyQueue& queue, void (*redraw_key)() = nullptr);
+    explicit TerminalInput(KeyQueue& queue, bool (*redraw_key)() = nullptr);
 
     // Waits while the queue holds so many codes that reading on would only cost memory.
     void wait_for_room();
@@ -34,7 +35,7 @@ class TerminalInput {
 
   private:
     KeyQueue& queue_;
-    void (*redraw_key_)();
+    bool (*redraw_key_)();
     int escape_timeout_ms_;
     TerminalDecoder decoder_;
     std::vector<std::uint8_t> codes_;

@@ -29,7 +29,7 @@ constexpr std::uint8_t esc = 27;
 constexpr std::size_t max_sequence = 32;
 constexpr std::size_t max_reply = 160;
 // Answers nobody takes are dropped beyond this many.
-constexpr std::size_t max_replies = 16;
+constexpr std::size_t max_replies = 32;
 
 enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
 
@@ -264,6 +264,17 @@ void keep_reply(const Bytes& bytes, std::vector<std::string>& replies) {
     if (replies.size() < max_replies) replies.emplace_back(bytes.begin(), bytes.end());
 }
 
+// A mouse report a program before this one may have left switched on; never a key. X10's is
+// `ESC [ M` and three bytes of any value (button, column and row, each plus 32); SGR's (1006) is
+// `ESC [ < b ; x ; y M` or `m`, urxvt's (1015) `ESC [ b ; x ; y M`, which no key's sequence is.
+constexpr std::size_t x10_mouse_size = 6;
+bool in_x10_mouse(const Bytes& held) {
+    return held.size() >= 3 && held[1] == '[' && held[2] == 'M';
+}
+bool is_sgr_mouse(const Bytes& held, std::uint8_t final) {
+    return held.size() > 2 && held[2] == '<' && (final == 'M' || final == 'm');
+}
+
 // An answer to a question, not a key: one with a private parameter byte first (device
 // attributes `ESC [ ? ... c` and `ESC [ > ... c`, mode reports `ESC [ ? ... $ y`), or a window
 // report (ending in 't'); no key's sequence is so.
@@ -306,6 +317,11 @@ void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::strin
         string_byte(held, byte, out, replies);
         return;
     }
+    if (in_x10_mouse(held)) {
+        held.push_back(byte);
+        if (held.size() == x10_mouse_size) held.clear();
+        return;
+    }
     const bool is_csi = held[1] == '[';
     const bool linux_console = is_csi && held.size() == 3 && held[2] == '[';
     // rxvt ends a modified key with '$', which is otherwise an intermediate byte (as in a mode
@@ -318,8 +334,12 @@ void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::strin
         if (linux_console) {
             if (byte >= 'A' && byte <= 'E') put_key(static_cast<Key>(byte - 'A'), 0, out);
         } else if (is_csi) {
-            if (held.size() == 2 && byte == '[') {
+            if (held.size() == 2 && (byte == '[' || byte == 'M')) {
                 held.push_back(byte);
+                return;
+            }
+            if (is_sgr_mouse(held, byte)) {
+                held.clear();
                 return;
             }
             if (is_csi_reply(held, byte)) {

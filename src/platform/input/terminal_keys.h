@@ -5,7 +5,7 @@
 // sends of its own is no key: its answers to the screen's questions (device attributes
 // `ESC [ ? ... c`, window reports `ESC [ ... t`) and every string (DCS `ESC P`, OSC `ESC ]`, APC
 // `ESC _`, up to the string terminator `ESC \`) are kept aside, whole, for whoever asked, and a
-// string terminator alone is dropped.
+// string terminator alone is dropped, as are mouse reports (X10, SGR and urxvt forms).
 #pragma once
 
 #include <cstdint>

@@ -57,7 +57,8 @@ class HandlerText {
         const std::string* text = current_.load();
         return text != nullptr ? std::string_view(*text) : std::string_view();
     }
-    static constexpr std::size_t kLimit = 256;
+    // Room for the terminal's 16 colours given back as it reported them, besides the screen's own.
+    static constexpr std::size_t kLimit = 1024;
 
   private:
     std::deque<std::string> kept_; // a deque never moves what it holds
@@ -445,8 +446,10 @@ unsigned console_ways_back() {
     return ways_back.load();
 }
 
-void console_redraw_key() {
-    if (auto* resumed = graphics_resumed.load()) resumed();
+bool console_redraw_key() {
+    auto* resumed = graphics_resumed.load();
+    if (resumed) resumed();
+    return resumed != nullptr;
 }
 
 void console_clear() {

@@ -6,8 +6,8 @@
 namespace platform {
 
 // Ctrl+L was typed: the screen set by console_graphics_mode, if any, draws its picture whole
-// again (as on resuming). The key still goes to the program too.
-void console_redraw_key();
+// again (as on resuming). True when there was one: the key was the screen's own.
+bool console_redraw_key();
 
 // Whether another process group (the shell, after `bg`) has the terminal: the reader reads nothing
 // then, as a read would stop the program.

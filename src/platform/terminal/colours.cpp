@@ -64,8 +64,23 @@ void put_colour(ColourDepth depth, bool foreground, std::uint8_t index, std::str
     out += 'm';
 }
 
+std::string palette_given_back(const std::array<std::string, 16>& reported) {
+    std::string set(kSetPalette);
+    std::string reset(kResetPalette);
+    for (std::size_t n = 0; n < reported.size(); ++n) {
+        std::string& out = reported[n].empty() ? reset : set;
+        out += ';';
+        out += std::to_string(n);
+        if (!reported[n].empty()) out += ';' + reported[n];
+    }
+    std::string out;
+    if (set.size() > kSetPalette.size()) out += set + std::string(kStringEnd);
+    if (reset.size() > kResetPalette.size()) out += reset + std::string(kStringEnd);
+    return out;
+}
+
 std::string ega_palette() {
-    std::string out = "\x1b]4";
+    std::string out(kSetPalette);
     for (std::size_t ega = 0; ega < 16; ++ega) {
         const std::uint32_t argb = kEgaPalette[ega];
         char entry[32];
@@ -73,7 +88,7 @@ std::string ega_palette() {
                       (argb >> 8) & 0xFFu, argb & 0xFFu);
         out += entry;
     }
-    return out + "\x1b\\";
+    return out + std::string(kStringEnd);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // A character cell's colours in the depth the terminal takes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,8 +15,11 @@ namespace platform {
 void put_colour(ColourDepth depth, bool foreground, std::uint8_t index, std::string& out);
 
 // Sets the terminal's 16 colours to the page's (OSC 4), for a terminal that allows it; the
-// standard colours of 16 then show exactly. kResetPalette gives the terminal its own back.
+// standard colours of 16 then show exactly.
 std::string ega_palette();
-inline constexpr const char* kResetPalette = "\x1b]104\x1b\\";
+
+// Gives the terminal back its 16 colours as it reported them (`reported[n]` the colour of its entry
+// n, as "rgb:..."), and its own default for each entry it did not report.
+std::string palette_given_back(const std::array<std::string, 16>& reported);
 
 } // namespace platform

@@ -16,6 +16,17 @@ inline constexpr std::string_view kEraseScreen = "\x1b[2J"; // every cell blank,
 inline constexpr std::string_view kBlackBackground = "\x1b[40m";
 inline constexpr std::string_view kAttributesOff = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J"; // attributes off, home, erase
+// The palette (OSC 4 ; n ; colour, several entries in one; "?" for a colour asks it, answered
+// `OSC 4 ; n ; rgb:... ST`), and entries given back the terminal's own default (OSC 104 ; n ...;
+// with no entry, every one).
+inline constexpr std::string_view kSetPalette = "\x1b]4";
+inline constexpr std::string_view kResetPalette = "\x1b]104";
+// XTSMGRAPHICS questions, in the three-parameter form xterm answers: sixel's colour registers
+// (answered `CSI ? 1 ; 0 ; N S`), the image size it draws now and the largest it may be set to
+// (each answered `CSI ? 2 ; 0 ; W ; H S`; xterm's now is its window within its maxGraphicSize).
+inline constexpr std::string_view kAskColourRegisters = "\x1b[?1;1;0S";
+inline constexpr std::string_view kAskSixelSize = "\x1b[?2;1;0S";
+inline constexpr std::string_view kAskLargestSixel = "\x1b[?2;4;0S";
 
 // The cursor to a cell, both counted from 0.
 inline void put_cursor(int row, int column, std::string& out) {

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "detect.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+
+#include "control_sequences.h"
 
 namespace platform {
 
@@ -17,6 +21,8 @@ constexpr int kProbeBlue = 3;
 constexpr int kTmux = 84;
 constexpr int kScreen = 83;
 constexpr int kScreenWithTrueColour = 50000;
+// The colour registers a sixel image of the page's colours takes.
+constexpr int kSixelColours = 16;
 
 // The numbers between ';' (or ':') of a control sequence's parameters, "64;1;4" as {64, 1, 4};
 // an empty field is -1.
@@ -66,6 +72,41 @@ void read_size(const std::vector<int>& listed, int max_width, int max_height, in
     height = h;
 }
 
+// "rgb:" and three fields of one to four hex digits, "rgb:cdcd/0000/cdcd": the form terminals
+// report a colour in, and nothing that could be a control when it is sent back.
+bool is_rgb(std::string_view colour) {
+    if (!starts(colour, "rgb:")) return false;
+    colour.remove_prefix(4);
+    for (int field = 0; field < 3; ++field) {
+        std::size_t digits = 0;
+        while (digits < colour.size() && std::isxdigit(static_cast<unsigned char>(colour[digits])))
+            ++digits;
+        if (digits < 1 || digits > 4) return false;
+        colour.remove_prefix(digits);
+        if (field < 2) {
+            if (colour.empty() || colour[0] != '/') return false;
+            colour.remove_prefix(1);
+        }
+    }
+    return colour.empty();
+}
+
+// One palette entry's answer after "OSC 4 ;": "6;rgb:0000/cdcd/cdcd" and its terminator.
+void read_palette_entry(std::string_view entry, std::array<std::string, 16>& colours) {
+    if (!entry.empty() && entry.back() == '\a')
+        entry.remove_suffix(1);
+    else if (entry.size() >= 2 && entry.substr(entry.size() - 2) == "\x1b\\")
+        entry.remove_suffix(2);
+    const std::size_t semicolon = entry.find(';');
+    if (semicolon == std::string_view::npos) return;
+    int n = -1;
+    const std::string_view number = entry.substr(0, semicolon);
+    const auto read = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (read.ec != std::errc{} || read.ptr != number.data() + number.size() || n < 0 || n >= 16) return;
+    const std::string_view colour = entry.substr(semicolon + 1);
+    if (is_rgb(colour)) colours[static_cast<std::size_t>(n)] = std::string(colour);
+}
+
 std::string colours_of_term(const TerminalEnvironment& environment) {
     const std::string term = environment.term.empty() ? "TERM unset" : "TERM=" + environment.term;
     return "the terminfo entry of " + term + " has " +
@@ -84,20 +125,47 @@ bool shows_nothing(const TerminalEnvironment& environment) {
     return environment.term == "dumb";
 }
 
-std::string terminal_questions(const TerminalEnvironment& environment) {
+std::string terminal_questions(const TerminalEnvironment& environment, const Questions& asked) {
     std::string q;
     const bool strings = !in_multiplexer(environment) && environment.term != "linux";
-    if (strings) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-    q += "\x1b[14t\x1b[16t\x1b[>c";
-    if (strings) {
+    if (strings && asked.kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    if (asked.sizes) q += "\x1b[14t\x1b[16t";
+    if (asked.secondary) q += "\x1b[>c";
+    if (strings && asked.colours) {
         char probe[64];
         std::snprintf(probe, sizeof probe, "\x1b[48;2;%d;%d;%dm\x1bP$qm\x1b\\\x1b[0m", kProbeRed, kProbeGreen,
                       kProbeBlue);
         q += probe;
-        q += "\x1b]4;6;?\x1b\\";
     }
-    q += "\x1b[c";
+    if (strings && asked.palette) {
+        for (int n = 0; n < 16; ++n) {
+            q += kSetPalette;
+            q += ';' + std::to_string(n) + ";?";
+            q += kStringEnd;
+        }
+    }
+    if (strings && asked.sixel) {
+        q += kAskColourRegisters;
+        q += kAskSixelSize;
+        q += kAskLargestSixel;
+    }
+    if (!q.empty()) q += "\x1b[c";
     return q;
+}
+
+Questions questions_for(const std::optional<EncodingRequest>& forced) {
+    if (!forced) return {};
+    Questions asked{false, false, false, false, false, false};
+    switch (forced->protocol) {
+    case Protocol::kitty: asked.sizes = true; break;
+    case Protocol::sixel: asked.sizes = asked.sixel = true; break;
+    case Protocol::half_blocks:
+    case Protocol::quadrants:
+        asked.palette = forced->colours.value_or(ColourDepth::colours16) == ColourDepth::colours16;
+        asked.secondary = asked.colours = !forced->colours;
+        break;
+    }
+    return asked;
 }
 
 bool answers_complete(const std::vector<std::string>& replies) {
@@ -126,6 +194,19 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
             answers.direct_colour = reads_back_probe(reply.substr(5, reply.size() - 8));
         } else if (starts(reply, "\x1b]4;")) {
             answers.palette = true;
+            read_palette_entry(reply.substr(4), answers.palette_colours);
+        } else if (starts(reply, "\x1b[?") && reply.back() == 'S') {
+            // XTSMGRAPHICS: the item, 0 for success, the value(s). Of the image sizes (now, and
+            // the largest it may be set to) the larger holds when the window grows.
+            const std::vector<int> listed = numbers(reply.substr(3, reply.size() - 4));
+            int width = 0;
+            int height = 0;
+            if (listed.size() == 3 && listed[0] == 1 && listed[1] == 0 && listed[2] > 0)
+                answers.colour_registers = listed[2];
+            else if (listed.size() == 4 && listed[0] == 2 && listed[1] == 0)
+                read_size({0, listed[3], listed[2]}, kMaxWindowSide, kMaxWindowSide, width, height);
+            answers.sixel_width = std::max(answers.sixel_width, width);
+            answers.sixel_height = std::max(answers.sixel_height, height);
         } else if (reply.size() > 3 && starts(reply, "\x1b[") && reply.back() == 't') {
             const std::vector<int> listed = numbers(reply.substr(2, reply.size() - 3));
             if (listed.empty()) continue;
@@ -156,10 +237,12 @@ bool cell_named(std::string_view value, int& width, int& height) {
     return true;
 }
 
-Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
+Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                       bool sixel_too_small) {
     if (answers.kitty)
         return {{Protocol::kitty, ColourDepth::truecolor}, "the terminal answers kitty's graphics query"};
-    if (answers.sixel)
+    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
+    if (answers.sixel && !few_registers && !sixel_too_small)
         return {{Protocol::sixel, ColourDepth::truecolor}, "the terminal lists sixel graphics"};
 
     std::string why;
@@ -174,6 +257,11 @@ Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment
         why = "tmux passes no graphics on";
     else if (screen)
         why = "GNU screen passes no graphics on";
+    else if (answers.sixel && few_registers)
+        why = "the terminal's sixel has " + std::to_string(answers.colour_registers) + " colour registers";
+    else if (answers.sixel)
+        why = "the largest sixel image the terminal draws (" + std::to_string(answers.sixel_width) + " x " +
+              std::to_string(answers.sixel_height) + ") shows less than its cells";
     else
         why = "the terminal answers to neither kitty graphics nor sixel";
 

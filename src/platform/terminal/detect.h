@@ -3,6 +3,8 @@
 // to a few questions.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +32,25 @@ bool shows_nothing(const TerminalEnvironment& environment);
 
 // The questions, in one write: kitty's graphics query, the window's and a cell's size in pixels,
 // the secondary device attributes (which name a multiplexer and its version), a colour set in 24
-// bits and read back (DECRQSS), palette entry 6 (whether the palette can be set), and last the
-// primary device attributes, which every terminal answers, and answers after the others, so its
-// answer means all answers are in. Inside a multiplexer the strings are left out.
-std::string terminal_questions(const TerminalEnvironment& environment);
+// bits and read back (DECRQSS), the 16 palette entries (to be given back after the run, and
+// whether the palette can be set at all), sixel's colour registers and image sizes
+// (XTSMGRAPHICS), and last the primary device attributes, which every terminal answers, and
+// answers after the others, so its answer means all answers are in. Inside a multiplexer the
+// strings and the graphics questions are left out. Only those `asked` go out, and nothing at all
+// (not even the device attributes) when none is.
+struct Questions {
+    bool kitty = true;     // kitty's graphics query
+    bool sizes = true;     // the window's and a cell's size in pixels
+    bool secondary = true; // the secondary device attributes
+    bool colours = true;   // a colour set in 24 bits and read back
+    bool palette = true;   // the 16 palette entries
+    bool sixel = true;     // sixel's colour registers and image sizes
+};
+std::string terminal_questions(const TerminalEnvironment& environment, const Questions& asked = {});
+// Every question where the terminal's answers choose the encoding; where the user chose it, only
+// what that encoding needs: the cell's size for an image (and sixel's image sizes), the palette for
+// 16 colours, and for characters in the colours the terminal answers for, what chooses them.
+Questions questions_for(const std::optional<EncodingRequest>& forced);
 
 // What the answers said. Sizes beyond what a real terminal has are taken as not said.
 struct TerminalAnswers {
@@ -48,7 +65,12 @@ struct TerminalAnswers {
     int window_height = 0;
     int cell_width = 0;
     int cell_height = 0;
-    bool cell_named = false; // the cell's size is the user's (ZIZE_CELL), before any the terminal tells
+    bool cell_named = false;  // the cell's size is the user's (ZIZE_CELL), before any the terminal tells
+    int colour_registers = 0; // sixel's colour registers, when reported
+    int sixel_width = 0;      // the largest sixel image the terminal draws, in pixels, when reported
+    int sixel_height = 0;
+    // Each palette entry's colour as reported ("rgb:..."), empty where it was not.
+    std::array<std::string, 16> palette_colours;
 };
 TerminalAnswers read_answers(const std::vector<std::string>& replies);
 // Whether the answers are all in: the primary device attributes came.
@@ -74,7 +96,9 @@ struct Choice {
 // kitty's protocol, else sixel, else half-blocks: in true colour when the terminal read back a
 // colour set in 24 bits or an honest COLORTERM says so, in 256 colours when its terminfo entry has
 // them, else in the 16. COLORTERM is not believed inside GNU screen before version 5, which shows
-// no true colour whatever the terminal around it can.
-Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment);
+// no true colour whatever the terminal around it can. Sixel needs 16 colour registers, and is
+// passed over where `sixel_too_small`: its largest image shows less of the page than the cells would.
+Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                       bool sixel_too_small = false);
 
 } // namespace platform

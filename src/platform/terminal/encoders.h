@@ -38,6 +38,10 @@ std::unique_ptr<Encoder> make_kitty(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_half_blocks(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_quadrants(ColourDepth colours, bool erase_fills);
 
+// Whether the sixel image a terminal of this size draws (within the largest it says it draws)
+// shows less of the page than quadrants in its cells would.
+bool sixel_too_small(const TerminalSize& size);
+
 // A sixel image of width x height pixels, the 16 colours in its first registers, drawn at the
 // cursor. Appended to `out`.
 void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int height, std::string& out);

@@ -82,14 +82,21 @@ void draw_units(const Page& page, const Fit& fit, int y, std::size_t first, std:
         out[x] = block_colour(page, rows, fit.columns[x]);
 }
 
+// The largest whole number of cells within `largest` pixels, or those pixels where they hold no
+// whole cell; no limit for 0.
+long whole_cells_within(int largest, int cell) {
+    if (largest <= 0) return kMaxSurfaceSide;
+    return largest >= cell ? static_cast<long>(largest / cell) * cell : largest;
+}
+
 } // namespace
 
-Fit fit_pixels(const TerminalSize& size, int rows) {
+Fit fit_pixels(const TerminalSize& size, int rows, int largest_width, int largest_height) {
     const Cell cell = cell_of(size);
     const long screen_width = static_cast<long>(std::max(0, size.columns)) * cell.width;
     const long screen_height = static_cast<long>(std::max(0, rows)) * cell.height;
-    long width = std::min(screen_width, kMaxSurfaceSide);
-    long height = std::min(screen_height, kMaxSurfaceSide);
+    long width = std::min({screen_width, kMaxSurfaceSide, whole_cells_within(largest_width, cell.width)});
+    long height = std::min({screen_height, kMaxSurfaceSide, whole_cells_within(largest_height, cell.height)});
     // Beyond the pixels' bound the screen's shorter side gives way: the picture is wider than tall.
     if (width * height > kMaxSurfacePixels) {
         if (screen_width >= screen_height)
@@ -101,6 +108,8 @@ Fit fit_pixels(const TerminalSize& size, int rows) {
     // A smaller surface than the screen goes in its middle, at a cell's corner.
     fit.column = static_cast<int>((screen_width - width) / 2 / cell.width);
     fit.row = static_cast<int>((screen_height - height) / 2 / cell.height);
+    fit.spare_columns = static_cast<int>(
+        std::min<long>((width + cell.width - 1) / cell.width, std::max(0, size.columns) - fit.column));
     return fit;
 }
 

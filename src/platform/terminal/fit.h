@@ -23,6 +23,7 @@ struct Fit {
     int row = 0; // the terminal's cell at the surface's top left corner, from 0
     int column = 0;
     int spare_row = -1;        // a row of the terminal the surface leaves out, painted black, or -1
+    int spare_columns = 0;     // ... in the cells from `column` under the surface, this many
     Placement picture;         // the largest 4:3 rectangle, centred
     std::vector<Span> columns; // for each column of the picture
     std::vector<Span> rows;    // for each row of the picture
@@ -40,6 +41,8 @@ struct TerminalSize {
     int rows = 24;
     int cell_width = 0; // pixels, 0 when unknown
     int cell_height = 0;
+    int sixel_width = 0; // the largest sixel image the terminal draws, in pixels; 0 when it says none
+    int sixel_height = 0;
 };
 
 // What a surface may cost, whatever size the terminal says it has: pixels up to an 8K screen's
@@ -51,8 +54,9 @@ inline constexpr int kMaxSurfaceColumns = 1024;
 inline constexpr int kMaxSurfaceRows = 512;
 
 // A surface of the terminal's pixels in its first `rows` rows; cells of 8 x 16 pixels when the
-// terminal tells none.
-Fit fit_pixels(const TerminalSize& size, int rows);
+// terminal tells none. Where the terminal draws no image as large (`largest_width` x
+// `largest_height`, 0 for no limit), the surface is the whole cells within that, in the middle.
+Fit fit_pixels(const TerminalSize& size, int rows, int largest_width = 0, int largest_height = 0);
 // A surface of parts of cells, `across` x `down` parts to a cell, each the cell's shape divided.
 Fit fit_cells(const TerminalSize& size, int across, int down);
 

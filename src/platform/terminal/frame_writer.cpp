@@ -35,6 +35,8 @@ TerminalSize terminal_size(const ConsoleSize& now, const TerminalAnswers& answer
     take(answers.cell_width, answers.cell_height);
     if (answers.window_width > 0 && answers.window_height > 0)
         take(answers.window_width / size.columns, answers.window_height / size.rows);
+    size.sixel_width = answers.sixel_width;
+    size.sixel_height = answers.sixel_height;
     return size;
 }
 
@@ -123,9 +125,9 @@ void FrameWriter::compose(bool whole) {
         bytes_ += whole_prefix_;
         bytes_ += kClearScreen;
         if (fit_.spare_row >= 0) {
-            put_cursor_at(fit_.spare_row, 0, bytes_);
+            put_cursor_at(fit_.spare_row, fit_.column, bytes_);
             bytes_ += kBlackBackground;
-            bytes_.append(static_cast<std::size_t>(std::min<long>(size.columns, kMaxSurfaceSide)), ' ');
+            bytes_.append(static_cast<std::size_t>(fit_.spare_columns), ' ');
             bytes_ += kAttributesOff;
         }
     }

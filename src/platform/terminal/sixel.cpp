@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Sixel: bands of six pixel rows; in each band, for each colour in it, one character per column
 // whose six bits say which of the band's pixels have that colour, runs of a character shortened to
-// "!count". Black is the image's background (register 0) and is never sent. The stretches of each
-// colour a band holds are laid one after another along its line, several colours on one pass, so
-// that a return to the line start ('$') comes only where stretches overlap.
+// "!count". Each band is first painted black whole, in one run ("!width~"): mlterm and foot show
+// their own background where no sixel is drawn, whatever the image's background is said to be, so
+// black is drawn as a colour, under the others. The stretches of each other colour a band holds
+// are then laid one after another along its line, several colours on one pass, so that a return
+// to the line start ('$') comes only where stretches overlap.
 #include <algorithm>
 #include <array>
 
@@ -89,10 +91,12 @@ class Sixel final : public Encoder {
   public:
     // The last row is left out of the image: an image reaching it would scroll the screen. It is
     // painted black instead, and the picture is centred on the whole terminal as far as the rows
-    // above leave room.
+    // above leave room. The image is no larger than the terminal says it draws (xterm draws none
+    // larger than its maxGraphicSize, 1000 x 1000 by default): a larger terminal shows it in its
+    // middle.
     Fit fit(const TerminalSize& size) const override {
         const int image_rows = std::max(1, size.rows - 1);
-        Fit fit = fit_pixels(size, image_rows);
+        Fit fit = fit_pixels(size, image_rows, size.sixel_width, size.sixel_height);
         if (fit.row != 0 || size.rows < 2) return fit;
         const int cell_height = fit.height / image_rows;
         const int centred = (fit.height + cell_height - fit.picture.height) / 2;
@@ -117,9 +121,8 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
     std::vector<std::uint8_t> bits(16 * w);
     std::vector<Stretch> stretches;
     std::vector<bool> sent;
-    int selected = 0;   // the register sixels are drawn in now
-    int bands_owed = 0; // bands passed over since the last one sent, each a '-'
-    for (int top = 0; top < height; top += 6, ++bands_owed) {
+    int selected = -1; // the register sixels are drawn in now
+    for (int top = 0; top < height; top += 6) {
         std::fill(bits.begin(), bits.end(), 0);
         std::array<bool, 16> present{};
         for (int r = 0; r < 6 && top + r < height; ++r) {
@@ -129,15 +132,18 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
                 present[row[x] & 15] = true;
             }
         }
+        if (top > 0) bands += '-';
+        if (selected != 0) bands += "#0";
+        selected = 0;
+        const int rows = std::min(6, height - top);
+        put_run(static_cast<char>(63 + (1 << rows) - 1), width, bands);
         stretches.clear();
         for (int c = 1; c < 16; ++c)
             if (present[static_cast<std::size_t>(c)])
                 add_stretches(&bits[static_cast<std::size_t>(c) * w], width, c, stretches);
-        if (stretches.empty()) continue;
         std::sort(stretches.begin(), stretches.end(),
                   [](const Stretch& a, const Stretch& b) { return a.first < b.first; });
-        bands.append(static_cast<std::size_t>(bands_owed), '-');
-        bands_owed = 0;
+        if (!stretches.empty()) bands += '$';
         // Pass after pass along the band's line, each taking the stretches that start after the last.
         sent.assign(stretches.size(), false);
         for (std::size_t left = stretches.size(); left > 0;) {
@@ -160,7 +166,7 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
             if (left > 0) bands += '$';
         }
     }
-    // Square pixels (9); what no sixel covers shows register 0, black (0).
+    // Square pixels (9); every pixel is drawn, so the background (0) is never seen.
     out += kDcs;
     out += "9;0q\"1;1;";
     put_number(width, out);
@@ -170,6 +176,14 @@ void encode_sixel(const std::vector<std::uint8_t>& surface, int width, int heigh
         if (used[static_cast<std::size_t>(c)]) put_register(c, out);
     out += bands;
     out += kStringEnd;
+}
+
+bool sixel_too_small(const TerminalSize& size) {
+    const auto page_pixels_shown = [](const Fit& fit) {
+        return static_cast<long>(std::min(fit.picture.width, kPageWidth)) *
+               std::min(fit.picture.height, kPageHeight);
+    };
+    return page_pixels_shown(Sixel().fit(size)) < page_pixels_shown(fit_cells(size, 2, 2));
 }
 
 std::unique_ptr<Encoder> make_sixel(ColourDepth, bool) {

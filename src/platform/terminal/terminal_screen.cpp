@@ -63,13 +63,16 @@ TerminalEnvironment environment_now() {
 
 // The questions go out and the reader thread, which owns the terminal's input, hands the
 // answers over; keys typed meanwhile go on to the key queue in their order.
-TerminalAnswers ask_terminal(const TerminalEnvironment& environment, int timeout_ms, bool& complete) {
+TerminalAnswers ask_terminal(const TerminalEnvironment& environment, const Questions& asked, int timeout_ms,
+                             bool& complete) {
     complete = true;
     if (!console_input_is_terminal()) return {};
     start_terminal_reader(key_queue());
+    const std::string questions = terminal_questions(environment, asked);
+    if (questions.empty()) return {};
     TerminalReplies& replies = terminal_replies();
     replies.clear();
-    console_write(terminal_questions(environment));
+    console_write(questions);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     const std::vector<std::string> got = replies.wait_until(deadline, answers_complete);
     complete = answers_complete(got);
@@ -96,7 +99,7 @@ std::string depth_in_words(ColourDepth depth) {
 Choice choice_for(const TerminalAnswers& answers, const TerminalEnvironment& environment,
                   const std::optional<EncodingRequest>& forced) {
     if (!forced) {
-        Choice chosen = choose_encoding(answers, environment);
+        Choice chosen = choose_encoding(answers, environment, sixel_too_small(measure_terminal(answers)));
         if (chosen.encoding.protocol == Protocol::half_blocks && draws_quadrants(answers, environment) &&
             quadrants_show_more(measure_terminal(answers)))
             chosen.encoding.protocol = Protocol::quadrants;
@@ -129,8 +132,8 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     }
     console_start();
     bool complete = true;
-    TerminalAnswers answers =
-        ask_terminal(environment, forced ? kForcedAnswerTimeoutMs : kAnswerTimeoutMs, complete);
+    TerminalAnswers answers = ask_terminal(environment, questions_for(forced),
+                                           forced ? kForcedAnswerTimeoutMs : kAnswerTimeoutMs, complete);
     if (const char* cell = std::getenv("ZIZE_CELL"))
         answers.cell_named = cell_named(cell, answers.cell_width, answers.cell_height);
     const TerminalDescription& described = terminal_description();
@@ -147,7 +150,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     if (meta) enter += kMetaSendsEscape;
     enter += kClearScreen;
     std::string leave = std::string(encoder->leave()) + std::string(kClearScreen);
-    if (set_palette) leave += kResetPalette;
+    if (set_palette) leave += palette_given_back(answers.palette_colours);
     if (meta) leave += kMetaRestored;
     leave += described.normal_screen + described.show_cursor;
 
