@@ -33,6 +33,11 @@ class Weston:
         if not wait_until(lambda: os.path.exists(os.path.join(self.runtime.name, SOCKET)), xsession.WAIT):
             self.stop()
             raise AssertionError("weston made no socket")
+        # The X focus goes to weston's window now, before any client: weston answers its window losing
+        # the X focus by taking the keyboard from its client, and at times gives it back to none when the
+        # focus comes back, so a focus moved there just before typing (as type_keys does) can take the
+        # keys away from the window. Set once, moving it there again changes nothing.
+        self.x.xdotool("windowfocus", "--sync", self.window, check=False)
         return self
 
     def _window(self):
