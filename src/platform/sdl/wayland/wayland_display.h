@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the window does only when its display is a Wayland compositor: the end of a compositor
 // that has gone, which SDL 2 does not survive. It crashes in SDL_Init when the compositor goes while
-// SDL connects, waits for ever (busy, and deaf to keys) in SDL_ShowWindow for an answer that
-// will never come, and reports it as quitting once the window is open. Each ends the program as a
-// lost X server does: one line naming the display, and status 1. Where the build has no Wayland
-// every call does nothing but what SDL does (wayland_absent.cpp).
+// SDL connects, waits for ever (busy, and deaf to keys) for answers that will never come while it
+// makes the window and in SDL_ShowWindow, and reports it as quitting once the window is open. Each
+// ends the program as a lost X server does: one line naming the display, and status 1. Where the
+// build has no Wayland every call does nothing but what SDL does (wayland_absent.cpp).
 #pragma once
 
 #include <SDL.h>
