@@ -55,8 +55,9 @@ class CompositorGoesAway(unittest.TestCase):
         self.assert_lost_display(run)
 
     def test_while_the_window_is_made(self):
-        # The window is made from the title's first wait on, some milliseconds after the start.
-        for delay_ms in [0, 2, 4, 6, 7, 8, 9, 10, 12, 15, 20, 30, 50, 80, 120]:
+        # The window is made from the title's first wait on, some milliseconds after the start; SDL
+        # crashed in SDL_Init when the compositor went 4 to 6 ms after the start (the release build).
+        for delay_ms in [0, 2, 4, 5, 6, 7, 8, 9, 10, 12, 15, 20, 30, 50, 80, 120]:
             with self.subTest(delay_ms=delay_ms):
                 x, weston, run = self.start(kill_after_ms=delay_ms)
                 run.send(b"xy")
