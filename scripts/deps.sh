@@ -10,6 +10,8 @@ packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 packages+=(libncurses-dev)
 # The window asks the X server about its extensions itself (libX11).
 packages+=(libx11-dev)
+# It watches a Wayland compositor through a connection of its own (libwayland-client).
+packages+=(libwayland-dev)
 if [ "${1:-build}" = test ]; then
     # Compilers and libraries of the tests, benchmarks and fuzzers; the tools the process tests run
     # (X server, window manager, terminal, install check, a small tmpfs); the linters.

@@ -3,18 +3,15 @@
 Xvfb), with SDL_VIDEODRIVER=wayland, no DISPLAY and no renderer named; keys typed into weston's
 window, pixels read from it. The home view, a zoom, the help box, and the picture filling weston's
 whole output after Alt+Enter, each page pixel at its centre as zize_replay draws it, black around."""
-import os
-import subprocess
-import tempfile
 import unittest
 
 import xsession
+from weston import Weston
 from xsession import PAGE_HEIGHT, PAGE_WIDTH, WINDOW_TOOLS, describe_difference, replay
 from zize_proc import F1, TITLE, PtyRun, wait_until
 
 MISSING = xsession.missing_tools(*WINDOW_TOOLS, "weston")
 OUTPUT = (1600, 1200)
-SOCKET = "zize-test"
 POINTER = 32  # the size of weston's pointer, in output pixels
 
 
@@ -47,36 +44,14 @@ class WaylandWindow(unittest.TestCase):
     def setUp(self):
         self.x = xsession.Xvfb(OUTPUT[0] + 100, OUTPUT[1] + 100).start()
         self.addCleanup(self.x.stop)
-        runtime = tempfile.TemporaryDirectory()
-        self.addCleanup(runtime.cleanup)
-        os.chmod(runtime.name, 0o700)
-        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={SOCKET}",
-                                   f"--width={OUTPUT[0]}", f"--height={OUTPUT[1]}", "--idle-time=0"],
-                                  env={**self.x.env(), "XDG_RUNTIME_DIR": runtime.name},
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(weston.wait)
-        self.addCleanup(weston.terminate)
-        self.output = wait_until(self.weston_window, xsession.WAIT)
-        self.assertIsNotNone(self.output, "weston opened no window")
-        self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(runtime.name, SOCKET)), xsession.WAIT))
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_RENDER_DRIVER")}
-        env.update(WAYLAND_DISPLAY=SOCKET, XDG_RUNTIME_DIR=runtime.name, SDL_VIDEODRIVER="wayland")
-        # Under the sanitizers: Mesa and libdecor, loaded for a Wayland window and unloaded again,
-        # keep allocations that LeakSanitizer names no library for; the pixels are what is tested.
-        if "LSAN_OPTIONS" in env:
-            env["LSAN_OPTIONS"] += ":detect_leaks=0"
-        self.env = env
+        weston = Weston(self.x, *OUTPUT).start()
+        self.addCleanup(weston.stop)
+        self.output = weston.window
+        self.env = weston.client_env()
 
     def start(self):
         self.run_ = PtyRun(env=self.env)
         self.addCleanup(self.run_.close)
-
-    def weston_window(self):
-        """The id of weston's window, as xwininfo lists it (xdotool's search does not find it)."""
-        for line in self.x.run("xwininfo", "-root", "-tree").stdout.splitlines():
-            if '"Weston Compositor' in line:
-                return line.split()[0]
-        return None
 
     def shows(self, codes, whole_output, what):
         """Waits until zize's window (or weston's whole output) shows the page for `codes` on black."""

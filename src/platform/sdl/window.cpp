@@ -143,7 +143,7 @@ std::unique_ptr<Window> Window::open(const GraphicsDevice& device, std::string& 
 }
 
 void Window::map() {
-    SDL_ShowWindow(window_);
+    wayland_.show(window_);
     // The window appearing counts as a frame, so the black page the mode starts with is not put on
     // screen by itself: what is drawn within the first refresh shows when the program waits, or a
     // refresh later.
@@ -169,7 +169,10 @@ std::unique_ptr<Window> Window::make(const GraphicsDevice& device, std::string& 
     if (!env_set("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     X11Display x11;
     if (!x11.prepare(driver_chosen, reason)) return nullptr;
+    WaylandDisplay wayland;
+    wayland.prepare(driver_chosen);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        wayland.end_if_lost();
         reason = SDL_GetError();
         return nullptr;
     }
@@ -184,9 +187,10 @@ std::unique_ptr<Window> Window::make(const GraphicsDevice& device, std::string& 
     SDL_Window* window =
         SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (window) x11.attach(window);
+    if (window && !x11.attach(window)) wayland.attach(window);
     std::unique_ptr<WindowPicture> picture = window ? create_picture(window, x11) : nullptr;
     if (!picture) {
+        wayland.end_if_lost();
         reason = SDL_GetError();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -195,15 +199,17 @@ std::unique_ptr<Window> Window::make(const GraphicsDevice& device, std::string& 
     SDL_SetWindowMinimumSize(window, 640, 480);
     const Size largest = largest_window_size();
     SDL_SetWindowMaximumSize(window, largest.width, largest.height);
-    std::unique_ptr<Window> opened(new Window(device, window, std::move(picture), std::move(x11)));
+    std::unique_ptr<Window> opened(
+        new Window(device, window, std::move(picture), std::move(x11), std::move(wayland)));
     if (!opened->x11_.attached()) opened->wake_event_type_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return opened;
 }
 
 Window::Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr<WindowPicture> picture,
-               X11Display x11)
-    : device_(device), window_(window), picture_(std::move(picture)), x11_(std::move(x11)) {
+               X11Display x11, WaylandDisplay wayland)
+    : device_(device), window_(window), picture_(std::move(picture)), x11_(std::move(x11)),
+      wayland_(std::move(wayland)) {
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         // Rounded up: two frames are never closer than one refresh of the display.
@@ -287,8 +293,12 @@ void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
     // an Alt held across Alt+Tab does not stay held. Num Lock too is read from the keyboard.
     case SDL_KEYDOWN: act_on(keys_.key_down(event.key, codes)); break;
     case SDL_TEXTINPUT: keys_.text_input(event.text.text, codes); break;
-    // Closing the window (SDL reports it as quitting once the last window goes) is ESC.
-    case SDL_QUIT: codes.push_back(27); break;
+    // Closing the window (SDL reports it as quitting once the last window goes) is ESC; SDL
+    // reports a Wayland compositor's end as quitting too.
+    case SDL_QUIT:
+        wayland_.end_if_lost();
+        codes.push_back(27);
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: keep_within_largest_size(); [[fallthrough]];

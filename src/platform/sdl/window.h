@@ -12,6 +12,7 @@
 #include "graphics/graphics_device.h"
 #include "present/scaling.h"
 #include "screen.h"
+#include "wayland/wayland_display.h"
 #include "window_keys.h"
 #include "window_picture.h"
 #include "x11/x11_display.h"
@@ -51,7 +52,7 @@ class Window final : public Screen {
     static std::unique_ptr<Window> make(const GraphicsDevice& device, std::string& reason);
     void map();
     Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr<WindowPicture> picture,
-           X11Display x11);
+           X11Display x11, WaylandDisplay wayland);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
     bool take_events(std::vector<std::uint8_t>& codes);
     void act_on(WindowKey key);
@@ -79,6 +80,8 @@ class Window final : public Screen {
     std::uint64_t refresh_ms_ = 16;
     // On X11 a wait is a poll of the display connection, which another thread can end.
     X11Display x11_;
+    // On Wayland the compositor's end is watched for.
+    WaylandDisplay wayland_;
     // Elsewhere SDL waits, and a wake is an event of this type.
     Uint32 wake_event_type_ = 0;
 };

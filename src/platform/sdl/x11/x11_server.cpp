@@ -2,21 +2,15 @@
 #include "x11_server.h"
 
 #include <X11/Xlib.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "console.h"
-#include "posix/write_all.h"
+#include "sdl/lost_display.h"
 #include "thread.h"
 
 namespace platform {
@@ -32,51 +26,9 @@ struct Opening {
     Display* display = nullptr;
 };
 
-// Set while a watch is on: the watching connection's descriptor, and Xlib's message for a lost
-// server, written as Xlib writes it.
-int watched_fd = -1;
-char lost_message[256];
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT};
-struct sigaction previous[std::size(kCrashSignals)];
-
-// How long a crash waits to see the server's end: a server that ends closes its connections one
-// by one, and the driver may have met the end of its own before this one's is seen.
-constexpr int kEndSeenWithinMs = 250;
-
-// Whether the server has closed the connection, even with bytes of it still unread.
-bool server_gone() {
-    pollfd connection{watched_fd, POLLRDHUP, 0};
-    return poll(&connection, 1, kEndSeenWithinMs) > 0 &&
-           (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
-// A crash while the server is watched: when the server has gone, the program ends as Xlib ends it
-// for a lost server; any other crash goes on to the handler that was there before.
-void on_crash(int sig) {
-    if (watched_fd >= 0 && server_gone()) {
-        console_restore_now();
-        write_all(STDERR_FILENO, lost_message, std::strlen(lost_message));
-        _exit(1);
-    }
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-        if (kCrashSignals[i] == sig) sigaction(sig, &previous[i], nullptr);
-    std::raise(sig);
-}
-
-void catch_crashes() {
-    struct sigaction action {};
-    action.sa_handler = on_crash;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-        sigaction(kCrashSignals[i], &action, &previous[i]);
-}
-
-void release_crashes() {
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-        sigaction(kCrashSignals[i], &previous[i], nullptr);
-}
-
+// The watching connection and what watches it for the server's end.
 Display* watching = nullptr;
+std::unique_ptr<LostDisplayWatch> lost_watch;
 
 } // namespace
 
@@ -108,17 +60,15 @@ X11ServerWatch::X11ServerWatch(int timeout_ms) {
     }
     watching = opening->display;
     if (watching == nullptr) return;
-    watched_fd = ConnectionNumber(watching);
-    std::snprintf(lost_message, sizeof lost_message,
-                  "X connection to %s broken (explicit kill or server shutdown).\r\n",
-                  DisplayString(watching));
-    catch_crashes();
+    // Xlib's message for a lost server, written as Xlib writes it.
+    lost_watch = std::make_unique<LostDisplayWatch>(
+        ConnectionNumber(watching), std::string("X connection to ") + DisplayString(watching) +
+                                        " broken (explicit kill or server shutdown).\r\n");
 }
 
 X11ServerWatch::~X11ServerWatch() {
     if (watching == nullptr) return;
-    release_crashes();
-    watched_fd = -1;
+    lost_watch.reset();
     XCloseDisplay(watching);
     watching = nullptr;
 }
