@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The screens ZIZE_SCREEN names, from the one table: each is taken, anything else refused with the
-// list, and the man page and the README list the same names.
+// list, and the man page and the terminal's document list the same names.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,11 +48,11 @@ TEST_F(ScreenNames, EachIsTakenAndAnythingElseRefusedWithTheList) {
     }
 }
 
-// The manual and the README name the screens by hand: the same names as the table, no more.
+// The manual and the terminal's document name the screens by hand: the same names as the table, no more.
 TEST(ScreenNamesDocumented, TheManPageAndTheReadmeListTheTablesNames) {
     const std::vector<std::string> names = platform::screen_names();
     const std::set<std::string> table(names.begin(), names.end());
-    for (const char* path : {"docs/zize.1.in", "README.md"}) {
+    for (const char* path : {"docs/zize.1.in", "docs/terminal.md"}) {
         const std::string text = read_source_file(path);
         ASSERT_FALSE(text.empty()) << path;
         for (const std::string& name : names)

@@ -142,11 +142,11 @@ describe('the page for every visitor', () => {
     }
   });
 
-  it('is served by scripts/web.sh --serve with that policy, as the README tells web hosts to', async () => {
+  it('is served by scripts/web.sh --serve with that policy, as docs/web.md tells web hosts to', async () => {
     const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-    const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+    const readme = fs.readFileSync(path.join(root, 'docs', 'web.md'), 'utf8');
     const told = [...readme.matchAll(/add_header Content-Security-Policy "([^"]*)"/g)].map((m) => m[1]);
-    assert.ok(told.length > 0 && told.every((p) => p === POLICY), `the README's server sends ${told}`);
+    assert.ok(told.length > 0 && told.every((p) => p === POLICY), `docs/web.md's server sends ${told}`);
     const server = spawn('python3', [path.join(root, 'src', 'platform', 'web', 'serve_site.py'), SITE, '0'],
                          {stdio: ['ignore', 'pipe', 'inherit']});
     try {
