@@ -21,14 +21,22 @@
    programs take turns, one start each per round, STARTS rounds: key -> pixels (SAMPLES keys per
    start, from the XTest key press to the change of the window's pixels read with XShm, by
    bench/key_to_pixels.c), last title key -> first frame (to the first pixels of the picture),
-   resident memory and threads after the keys, and start -> first frame with the title keys typed
-   at once, counted only when a frame is shown. Medians, 95th percentiles and sample counts; and
-   the dbus-daemon processes left for the display. --compare-only runs this part alone.
+   resident memory and threads after the keys, the system calls of each key (SYSCALL_KEYS keys
+   typed as above with strace -c -f attached, press and release, per key), and start -> first
+   frame with the title keys typed at once, counted only when a frame is shown. Medians, 95th
+   percentiles and sample counts; and the dbus-daemon processes left for the display. --before
+   adds the rows of another zize build (an earlier one) to every table. --compare-only runs this
+   part alone.
+5. Start -> the title's text: from the start of zize in a pseudo-terminal to its last byte of the
+   title's prompt read from the terminal, against bench/title_text.c, built static, which writes
+   the same bytes (as zize wrote them in its first start) in one write.
 """
 import argparse
 import fcntl
 import os
 import pty
+import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -139,12 +147,13 @@ ZOOM_KEYS = ["KP_Add", "KP_Subtract"]  # the keypad's + and -: zoom in and out, 
 
 
 def build_helpers(directory):
-    """key_to_pixels and the floor program, built into `directory`."""
+    """key_to_pixels, the floor program and the title's bytes written static, built into `directory`."""
     built = {}
-    for name, libraries in (("key_to_pixels", ["-lXtst"]), ("floor_window", [])):
+    for name, options in (("key_to_pixels", ["-lX11", "-lXext", "-lXtst"]), ("floor_window", ["-lX11", "-lXext"]),
+                          ("title_text", ["-static"])):
         built[name] = os.path.join(directory, name)
-        subprocess.run([present_log.compiler(), "-O2", "-o", built[name], os.path.join(HERE, name + ".c"), "-lX11",
-                        "-lXext", *libraries], check=True, capture_output=True)
+        subprocess.run([present_log.compiler(), "-O2", "-o", built[name], os.path.join(HERE, name + ".c"), *options],
+                       check=True, capture_output=True)
     return built
 
 
@@ -175,8 +184,10 @@ class Terminal:
     """A program started from a terminal as a user starts it: a pseudo-terminal in raw mode is its
     controlling terminal and its standard input, output and error; what it writes is read away."""
 
-    def __init__(self, command, env):
+    def __init__(self, command, env, marker=None):
         master, slave = pty.openpty()
+        # What it has written, until `marker` (when given), and the moment the marker was read.
+        self.marker, self.written, self.marked = marker, b"", None
         tty.setraw(slave)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave, env=env,
@@ -189,8 +200,11 @@ class Terminal:
 
     def _drain(self):
         try:
-            while os.read(self.master, 4096):
-                pass
+            while data := os.read(self.master, 4096):
+                if self.marker is not None and self.marked is None:
+                    self.written += data
+                    if self.marker in self.written:
+                        self.marked = time.monotonic()
         except OSError:
             pass
 
@@ -251,8 +265,39 @@ def frame_time(watcher):
 
 class Results:
     def __init__(self):
-        self.first, self.keys, self.memory, self.threads, self.runs = [], [], [], [], []
+        self.first, self.keys, self.memory, self.threads, self.runs, self.calls = [], [], [], [], [], []
         self.missed_frames = 0
+
+
+def traced_threads(pid):
+    """Whether every thread of `pid` has a tracer."""
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                if any(line.startswith("TracerPid:\t0") for line in f):
+                    return False
+    except OSError:
+        return False
+    return True
+
+
+def syscalls_per_key(helper, x, pid, window, row, count, directory):
+    """The system calls `pid` makes, all its threads, for each of `count` zoom keys typed into `window`
+    (each pressed, waited for on screen and released), counted by strace -c; None without strace."""
+    if shutil.which("strace") is None:
+        return None
+    summary = os.path.join(directory, "strace.summary")
+    tracer = subprocess.Popen(["strace", "-c", "-f", "-q", "-o", summary, "-p", str(pid)], stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + WAIT
+    while not traced_threads(pid) and time.monotonic() < deadline:
+        time.sleep(0.01)
+    subprocess.run([helper, "keys", window, str(row), str(count), *ZOOM_KEYS], env=x.env(), capture_output=True,
+                   timeout=600)
+    tracer.send_signal(signal.SIGINT)
+    tracer.wait(WAIT)
+    with open(summary) as f:
+        totals = [line.split() for line in f if line.rstrip().endswith(" total")]
+    return int(totals[-1][3]) / count if totals else None
 
 
 def one_start(program, x, helpers, size, results):
@@ -273,6 +318,10 @@ def one_start(program, x, helpers, size, results):
     out = subprocess.run([helpers["key_to_pixels"], "keys", window, str(change_row), str(results.samples),
                           *ZOOM_KEYS], env=x.env(), capture_output=True, text=True, timeout=600).stdout.split()
     results.keys += [int(t) / 1e6 for t in out]
+    calls = syscalls_per_key(helpers["key_to_pixels"], x, term.proc.pid, window, change_row, results.syscall_keys,
+                             helpers["directory"])
+    if calls is not None:
+        results.calls.append(calls)
     rss, count = status_of(term.proc.pid)
     results.memory.append(rss)
     results.threads.append(count)
@@ -332,15 +381,21 @@ def row(name, r):
     def ms(values):
         return f"{median(values) * 1000:.2f} / {percentile(values, 0.95) * 1000:.2f} ms ({len(values)})"
 
+    def calls(values):
+        return f"{median(values):.1f} / {percentile(values, 0.95):.1f} ({len(values)})" if values else "no strace"
+
     missed = f" ({r.missed_frames} without a frame)" if r.missed_frames else ""
-    return (f"| {name}{missed} | {ms(r.keys)} | {ms(r.first)} | {ms(r.runs)} | {median(r.memory):.1f} MB "
-            f"| {max(r.threads, default=0)} |")
+    return (f"| {name}{missed} | {ms(r.keys)} | {calls(r.calls)} | {ms(r.first)} | {ms(r.runs)} "
+            f"| {median(r.memory):.1f} MB | {max(r.threads, default=0)} |")
 
 
 def programs_at(args, helpers, size):
     zize, minimal, floor = [args.bin], [args.minimal, *map(str, size)], [helpers["floor_window"], *map(str, size)]
+    before = [Program("zize before", [args.before], {}, "Zize", True),
+              Program("zize before, `SDL_RENDER_DRIVER=opengl`", [args.before], OPENGL, "Zize", True)]
     return [Program("zize", zize, {}, "Zize", True),
             Program("zize, `SDL_RENDER_DRIVER=opengl`", zize, OPENGL, "Zize", True),
+            *(before if args.before else []),
             Program("minimal, software renderer", minimal, SOFTWARE, "Minimal", False),
             Program("minimal, OpenGL (SDL's own choice)", minimal, {}, "Minimal", False),
             Program("floor, Xlib + XShm", floor, {}, "Floor", False)]
@@ -348,15 +403,59 @@ def programs_at(args, helpers, size):
 
 RATIOS = (("zize", "floor, Xlib + XShm"), ("zize", "minimal, software renderer"),
           ("zize, `SDL_RENDER_DRIVER=opengl`", "minimal, OpenGL (SDL's own choice)"))
+# The last byte of the title's prompt.
+TITLE_END = b"F1 for help within the program."
+
+
+def title_run(command, env, marker):
+    """From the start of `command` in a terminal to `marker` read from it, in seconds, and what it wrote
+    up to the marker; None when the marker did not come."""
+    term = Terminal(command, env, marker)
+    deadline = time.monotonic() + WAIT
+    while term.marked is None and time.monotonic() < deadline and term.proc.poll() is None:
+        time.sleep(0.001)
+    marked, written = term.marked, term.written
+    term.end(False)
+    return (marked - term.started if marked is not None else None), written
+
+
+def title_comparison(args, helpers):
+    """Start -> the title's text, zize (and the earlier build) beside a static program writing the same bytes."""
+    times = {"zize": [], "zize before": [], "static C program, the same bytes": []}
+    with xsession.Xvfb() as x:
+        env = x.env(dict(os.environ))
+        _, written = title_run([args.bin], env, TITLE_END)
+        title = written[:written.index(TITLE_END) + len(TITLE_END)] if TITLE_END in written else TITLE_END
+        commands = {"zize": [args.bin], "zize before": [args.before] if args.before else None,
+                    "static C program, the same bytes": [helpers["title_text"], title.decode("latin-1")]}
+        for _ in range(4 * args.starts):
+            for name, command in commands.items():
+                if command is None:
+                    continue
+                took, _ = title_run(command, env, TITLE_END)
+                if took is not None:
+                    times[name].append(took)
+    print(f"\n#### Start → the title's text ({len(title)} bytes): median / p95 (samples), interleaved\n")
+    print("| | start → title's text |")
+    print("|---|---|")
+    for name, values in times.items():
+        if values:
+            print(f"| {name} | {median(values) * 1000:.2f} / {percentile(values, 0.95) * 1000:.2f} ms "
+                  f"({len(values)}) |")
+    static = times["static C program, the same bytes"]
+    print(f"\nzize / static C program: {median(times['zize']) / median(static):.2f}")
 
 
 def compare(args, directory):
     helpers = build_helpers(directory)
+    helpers["directory"] = directory
+    title_comparison(args, helpers)
     for size in args.sizes:
         programs = programs_at(args, helpers, size)
         results = {p.name: Results() for p in programs}
         for r in results.values():
             r.samples = args.samples
+            r.syscall_keys = args.syscall_keys
         with xsession.Xvfb(*SCREENS[size]) as x:
             earlier = set(session_buses(x.display))
             # Each round starts every program once, in turn, so that a slow spell of the machine
@@ -370,15 +469,16 @@ def compare(args, directory):
             for pid in buses:
                 os.kill(pid, 15)
         print(f"\n#### {size[0]} x {size[1]}: median / p95 (samples), {args.starts} starts of each, interleaved\n")
-        print("| | key → pixels | last title key → first frame | start → first frame, title keys at once "
-              "| resident memory | threads |")
-        print("|---|---|---|---|---|---|")
+        print("| | key → pixels | system calls a key | last title key → first frame "
+              "| start → first frame, title keys at once | resident memory | threads |")
+        print("|---|---|---|---|---|---|---|")
         for name, r in results.items():
             print(row(name, r))
         print()
         for mine, other in RATIOS:
             a, b = results[mine], results[other]
             print(f"{mine} / {other}: key → pixels {median(a.keys) / median(b.keys):.2f}, "
+                  f"system calls {median(a.calls) / median(b.calls):.2f}, "
                   f"first frame {median(a.first) / median(b.first):.2f}, "
                   f"start → first frame {median(a.runs) / median(b.runs):.2f}, "
                   f"memory {median(a.memory) / median(b.memory):.2f}")
@@ -408,6 +508,8 @@ def main():
     parser.add_argument("--starts", type=int, default=5)
     parser.add_argument("--sizes", type=window_size, nargs="+", default=list(SCREENS))
     parser.add_argument("--samples", type=int, default=20)
+    parser.add_argument("--syscall-keys", type=int, default=10)
+    parser.add_argument("--before", help="another zize build, shown beside this one")
     parser.add_argument("--compare-only", action="store_true")
     args = parser.parse_args()
     os.environ["ZIZE_REPLAY"] = args.replay

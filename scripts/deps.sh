@@ -21,8 +21,9 @@ if [ "${1:-build}" = test ]; then
     # The picture in the terminal: the terminals and multiplexers it is tested in (GNU screen, with
     # tmux above), a sixel decoder, and script(1).
     packages+=(xterm kitty mlterm screen libsixel-bin bsdutils)
-    # bench/measure_process.py builds bench/key_to_pixels.c, which reads the window with XShm and types with XTest.
-    packages+=(libxext-dev libxtst-dev)
+    # bench/measure_process.py builds bench/key_to_pixels.c, which reads the window with XShm and types with XTest,
+    # and counts the system calls of a key with strace.
+    packages+=(libxext-dev libxtst-dev strace)
     # The window on a Wayland display: weston (its X11 backend, inside Xvfb).
     packages+=(weston)
 fi

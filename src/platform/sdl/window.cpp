@@ -28,6 +28,9 @@ bool driver_is_fake(const char* name) {
 
 constexpr int kIconSize = 64;
 
+// Whether this thread is the one that waits on the window.
+thread_local bool waits_here = false;
+
 // Whether an OpenGL renderer draws with Mesa's software rasteriser, as GL_RENDERER names it.
 bool rasterises_in_software(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
@@ -249,16 +252,18 @@ void Window::set_icon() {
 }
 
 void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
+    waits_here = true;
     timeout_ms = until_title_resets(timeout_ms);
-    if (!take_events(codes) && timeout_ms != 0) {
-        if (x11_.attached()) {
-            x11_.wait(timeout_ms);
-        } else {
-            SDL_Event event;
-            const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
-            if (got) handle(event, codes);
-        }
-        take_events(codes);
+    if (x11_.attached()) {
+        // SDL is asked to read the connection only when it holds something: each time SDL looks
+        // costs it system calls, even when there is nothing. What SDL queued itself (the events of
+        // a change the program asked for) is taken all the same.
+        if (!take_events(x11_.queued(), codes) && x11_.wait(timeout_ms)) take_events(true, codes);
+    } else if (!take_events(true, codes) && timeout_ms != 0) {
+        SDL_Event event;
+        const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+        if (got) handle(event, codes);
+        take_events(true, codes);
     }
     if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
         set_title(kTitle);
@@ -266,10 +271,11 @@ void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     }
 }
 
-// What the display has sent, read once and then taken event by event: each SDL_PollEvent would
-// ask the display again, a system call each time. Returns whether there was any.
-bool Window::take_events(std::vector<std::uint8_t>& codes) {
-    SDL_PumpEvents();
+// What the display has sent (if `read`), read once and then taken event by event: each
+// SDL_PollEvent would ask the display again, a system call each time. Returns whether there was
+// any.
+bool Window::take_events(bool read, std::vector<std::uint8_t>& codes) {
+    if (read) SDL_PumpEvents();
     bool any = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -363,6 +369,8 @@ void Window::save_screen(bool shared) {
 }
 
 void Window::wake() {
+    // Codes pushed by the thread that waits (the window's own keys) are seen before it waits.
+    if (waits_here) return;
     if (x11_.attached()) {
         x11_.wake();
         return;

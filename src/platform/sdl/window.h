@@ -54,7 +54,7 @@ class Window final : public Screen {
     Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr<WindowPicture> picture,
            X11Display x11, WaylandDisplay wayland);
     void handle(const SDL_Event& event, std::vector<std::uint8_t>& codes);
-    bool take_events(std::vector<std::uint8_t>& codes);
+    bool take_events(bool read, std::vector<std::uint8_t>& codes);
     void act_on(WindowKey key);
     void keep_within_largest_size();
     void set_title(const char* title);

@@ -28,7 +28,12 @@ void X11Display::set_title(const char*) {}
 bool X11Display::may_accelerate() const {
     return true;
 }
-void X11Display::wait(int) const {}
+bool X11Display::queued() const {
+    return false;
+}
+bool X11Display::wait(int) const {
+    return false;
+}
 void X11Display::wake() const {}
 
 } // namespace platform

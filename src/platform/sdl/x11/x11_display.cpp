@@ -107,10 +107,14 @@ bool X11Display::may_accelerate() const {
     return false;
 }
 
-// SDL_PollEvent has read all the connection held, so what comes next makes it readable.
-void X11Display::wait(int timeout_ms) const {
-    if (state_->display == nullptr) return;
-    state_->wake_pipe.wait_readable(ConnectionNumber(state_->display), timeout_ms);
+bool X11Display::queued() const {
+    return state_->display != nullptr && XEventsQueued(state_->display, QueuedAlready) > 0;
+}
+
+// SDL_PumpEvents reads all the connection holds, so what comes next makes it readable.
+bool X11Display::wait(int timeout_ms) const {
+    if (state_->display == nullptr) return false;
+    return state_->wake_pipe.wait_readable(ConnectionNumber(state_->display), timeout_ms);
 }
 
 void X11Display::wake() const {

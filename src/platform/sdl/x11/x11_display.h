@@ -41,11 +41,13 @@ class X11Display {
     // Whether OpenGL on the window's display could reach a graphics processor.
     bool may_accelerate() const;
 
-    // Waits up to timeout_ms (-1: for ever) until the connection has something to read or wake()
-    // is called. SDL's own wait is not used on X: it wakes itself by sending an event to the
-    // window over a second connection, and one still on its way when the window is closed is an
-    // X error that ends the process.
-    void wait(int timeout_ms) const;
+    // Whether events are queued on the window's connection, read already: no system call.
+    bool queued() const;
+    // Waits up to timeout_ms (-1: for ever, 0: a look) until the connection has something to read
+    // or wake() is called; returns whether it has. SDL's own wait is not used on X: it wakes itself
+    // by sending an event to the window over a second connection, and one still on its way when
+    // the window is closed is an X error that ends the process.
+    bool wait(int timeout_ms) const;
     // Safe from any thread.
     void wake() const;
 
