@@ -40,7 +40,8 @@ TEST_F(ScreenNames, EachIsTakenAndAnythingElseRefusedWithTheList) {
     EXPECT_EQ(platform::screen_choice_error("x"),
               "zize: ZIZE_SCREEN=x names no screen; it is one of " + listed + "\n");
     testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    for (const char* value : {"termnal", "terminal:", "terminal:sixels", "WINDOW", "window:", ":16"}) {
+    for (const char* value :
+         {"termnal", "terminal:", "terminal:sixels", "WINDOW", "window:", ":16", "memory"}) {
         setenv("ZIZE_SCREEN", value, 1);
         EXPECT_EXIT(platform::check_screen_choice(), testing::ExitedWithCode(2),
                     "names no screen; it is one of " + listed)
