@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one place that decides which screen graphics mode shows the pages on: ZIZE_SCREEN names it,
 // the first of the table when unset. A new screen adds its folder and a row to the table.
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "host.h"
 #include "memory/memory_screen.h"
 #include "screen.h"
@@ -113,16 +113,16 @@ std::vector<std::string> screen_names() {
 }
 
 std::string screen_choice_error(std::string_view value) {
-    std::string line = "zize: ZIZE_SCREEN=" + std::string(value) + " names no screen; it is one of ";
+    std::string line = "ZIZE_SCREEN=" + std::string(value) + " names no screen; it is one of ";
     const std::vector<std::string> names = screen_names();
     for (std::size_t i = 0; i < names.size(); ++i)
         line += (i > 0 ? ", " : "") + names[i];
-    return line + '\n';
+    return line;
 }
 
 void check_screen_choice() {
     if (screen_choice()) return;
-    std::fputs(screen_choice_error(std::getenv("ZIZE_SCREEN")).c_str(), stderr);
+    console_message(screen_choice_error(std::getenv("ZIZE_SCREEN")));
     std::exit(2);
 }
 

@@ -37,8 +37,7 @@ TEST_F(ScreenNames, EachIsTakenAndAnythingElseRefusedWithTheList) {
     std::string listed;
     for (const std::string& name : names)
         listed += (listed.empty() ? "" : ", ") + name;
-    EXPECT_EQ(platform::screen_choice_error("x"),
-              "zize: ZIZE_SCREEN=x names no screen; it is one of " + listed + "\n");
+    EXPECT_EQ(platform::screen_choice_error("x"), "ZIZE_SCREEN=x names no screen; it is one of " + listed);
     testing::GTEST_FLAG(death_test_style) = "threadsafe";
     for (const char* value :
          {"termnal", "terminal:", "terminal:sixels", "WINDOW", "window:", ":16", "memory"}) {
