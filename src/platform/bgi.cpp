@@ -17,7 +17,6 @@ platform::GraphicsDevice device;
 // Never destroyed at exit, only by closegraph. When an X server goes away, Xlib ends the process
 // with exit(), and closing a window then would wait for ever on the dead connection.
 std::unique_ptr<platform::Screen>& screen = *new std::unique_ptr<platform::Screen>;
-bool memory_only = false;
 bool initialized = false;
 std::string failure;
 
@@ -45,12 +44,6 @@ GraphicsDevice& graphics() {
 }
 Screen* open_screen_now() {
     return screen.get();
-}
-void use_memory_screen() {
-    memory_only = true;
-}
-bool memory_screen_chosen() {
-    return memory_only;
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "host.h"
 #include "input/key_queue.h"
+#include "input/program_keys.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr int kKbhitWaitMs = 50;
 // While codes are waiting, how often the screen is looked at all the same, so that closing it is
 // seen while a flood of keys typed ahead is still being handled.
 constexpr auto kScreenLookInterval = std::chrono::milliseconds(10);
-constexpr std::uint8_t kEscape = 27;
 
 std::chrono::steady_clock::time_point last_look;
 
@@ -42,10 +42,10 @@ void start_reader() {
 // the codes still waiting, each of which would cost a redraw first; the others keep their order.
 void take_screen_codes(std::vector<std::uint8_t>& codes) {
     platform::KeyQueue& queue = platform::key_queue();
-    const auto escape = std::find(codes.begin(), codes.end(), kEscape);
+    const auto escape = std::find(codes.begin(), codes.end(), platform::kEndCode);
     if (escape != codes.end()) {
         codes.erase(escape);
-        queue.push_first(kEscape);
+        queue.push_first(platform::kEndCode);
     }
     queue.push(codes);
 }
@@ -86,7 +86,7 @@ int getch() {
         if (const auto code = queue.pop()) return *code;
         // Nothing left to read and no screen to type into: ESC, so the program ends.
         const platform::Screen* screen = platform::open_screen_now();
-        if (queue.input_ended() && (screen == nullptr || !screen->has_keyboard())) return 27;
+        if (queue.input_ended() && (screen == nullptr || !screen->has_keyboard())) return platform::kEndCode;
         wait_for_key(-1);
     }
 }

@@ -14,8 +14,7 @@ GraphicsDevice& graphics();
 // The screen graphics mode shows the pages on, or nullptr in text mode.
 Screen* open_screen_now();
 
-// initgraph then opens no screen that can be seen: the pages exist in memory only.
+// initgraph then opens no screen that can be seen: the pages exist in memory only (screens.cpp).
 void use_memory_screen();
-bool memory_screen_chosen();
 
 } // namespace platform

@@ -39,7 +39,7 @@ std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& r
 
 // Every value ZIZE_SCREEN takes, in the order they are listed.
 std::vector<std::string> screen_names();
-// The line on standard error for a ZIZE_SCREEN that names no screen.
+// The message for a ZIZE_SCREEN that names no screen.
 std::string screen_choice_error(std::string_view value);
 
 // Ends the process with status 2 and a line on standard error naming the screens when ZIZE_SCREEN

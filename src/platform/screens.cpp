@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one place that decides which screen graphics mode shows the pages on: ZIZE_SCREEN names it,
 // the first of the table when unset. A new screen adds its folder and a row to the table.
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "host.h"
 #include "memory/memory_screen.h"
 #include "screen.h"
@@ -19,26 +19,13 @@
 
 namespace platform {
 
-#ifdef __EMSCRIPTEN__
-
-// In a web page the page's canvas is the one screen there is.
-void check_screen_choice() {}
-
-std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {
-    if (memory_screen_chosen()) return std::make_unique<MemoryScreen>();
-    return Canvas::open(device, reason);
-}
-
-void prepare_screen(const GraphicsDevice&) {}
-
-#else
-
 namespace {
 
-// A screen ZIZE_SCREEN can name: NAME, and NAME:VARIANT for each variant it takes.
+// A screen of the table: NAME, and NAME:VARIANT for each variant it takes.
 struct ScreenKind {
     const char* name;
     const char* description; // what it does, as a sentence's predicate
+    bool named;              // ZIZE_SCREEN names it; if not, only the tests and tools choose it
     std::vector<std::string_view> (*variants)();
     std::unique_ptr<Screen> (*open)(const GraphicsDevice& device, std::string_view variant,
                                     std::string& reason);
@@ -52,19 +39,35 @@ std::vector<std::string_view> no_variants() {
 
 // The first is the one taken when ZIZE_SCREEN is unset.
 const ScreenKind kScreens[] = {
-    {"window", "opens a window of its own", no_variants,
+#ifdef __EMSCRIPTEN__
+    {"canvas", "draws on the web page's canvas", true, no_variants,
+     [](const GraphicsDevice& device, std::string_view, std::string& reason) -> std::unique_ptr<Screen> {
+         return Canvas::open(device, reason);
+     },
+     nullptr},
+#else
+    {"window", "opens a window of its own", true, no_variants,
      [](const GraphicsDevice& device, std::string_view, std::string& reason) -> std::unique_ptr<Screen> {
          return Window::open(device, reason);
      },
      Window::prepare},
-    {"terminal", "shows the picture in this terminal", encoding_names,
+    {"terminal", "shows the picture in this terminal", true, encoding_names,
      [](const GraphicsDevice& device, std::string_view variant,
         std::string& reason) -> std::unique_ptr<Screen> {
          return TerminalScreen::open(device, variant.empty() ? std::nullopt : encoding_named(variant),
                                      reason);
      },
      nullptr},
+#endif
+    {"memory", "keeps the pages in memory, shown nowhere", false, no_variants,
+     [](const GraphicsDevice&, std::string_view, std::string&) -> std::unique_ptr<Screen> {
+         return std::make_unique<MemoryScreen>();
+     },
+     nullptr},
 };
+
+// The screen chosen by use_memory_screen, before and whatever ZIZE_SCREEN says.
+const ScreenKind* chosen_by_host = nullptr;
 
 struct ScreenChoice {
     const ScreenKind* kind = &kScreens[0];
@@ -73,10 +76,12 @@ struct ScreenChoice {
 };
 
 std::optional<ScreenChoice> screen_choice() {
+    if (chosen_by_host != nullptr) return ScreenChoice{chosen_by_host, {}, true};
     const char* value = std::getenv("ZIZE_SCREEN");
     if (value == nullptr || *value == '\0') return ScreenChoice{};
     const std::string_view name = value;
     for (const ScreenKind& kind : kScreens) {
+        if (!kind.named) continue;
         if (name == kind.name) return ScreenChoice{&kind, {}, true};
         const std::string_view prefix = kind.name;
         if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix ||
@@ -91,9 +96,15 @@ std::optional<ScreenChoice> screen_choice() {
 
 } // namespace
 
+void use_memory_screen() {
+    for (const ScreenKind& kind : kScreens)
+        if (std::string_view(kind.name) == "memory") chosen_by_host = &kind;
+}
+
 std::vector<std::string> screen_names() {
     std::vector<std::string> names;
     for (const ScreenKind& kind : kScreens) {
+        if (!kind.named) continue;
         names.emplace_back(kind.name);
         for (const std::string_view variant : kind.variants())
             names.push_back(std::string(kind.name) + ':' + std::string(variant));
@@ -102,37 +113,33 @@ std::vector<std::string> screen_names() {
 }
 
 std::string screen_choice_error(std::string_view value) {
-    std::string line = "zize: ZIZE_SCREEN=" + std::string(value) + " names no screen; it is one of ";
+    std::string line = "ZIZE_SCREEN=" + std::string(value) + " names no screen; it is one of ";
     const std::vector<std::string> names = screen_names();
     for (std::size_t i = 0; i < names.size(); ++i)
         line += (i > 0 ? ", " : "") + names[i];
-    return line + '\n';
+    return line;
 }
 
 void check_screen_choice() {
     if (screen_choice()) return;
-    std::fputs(screen_choice_error(std::getenv("ZIZE_SCREEN")).c_str(), stderr);
+    console_message(screen_choice_error(std::getenv("ZIZE_SCREEN")));
     std::exit(2);
 }
 
 void prepare_screen(const GraphicsDevice& device) {
-    if (memory_screen_chosen()) return;
     const ScreenChoice choice = screen_choice().value_or(ScreenChoice{});
     if (choice.kind->prepare != nullptr) choice.kind->prepare(device);
 }
 
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {
-    if (memory_screen_chosen()) return std::make_unique<MemoryScreen>();
     const ScreenChoice choice = screen_choice().value_or(ScreenChoice{});
     std::unique_ptr<Screen> screen = choice.kind->open(device, choice.variant, reason);
     // The default screen failing, the others are offered.
     if (!screen && !choice.named)
         for (const ScreenKind& other : kScreens)
-            if (&other != choice.kind)
+            if (&other != choice.kind && other.named)
                 reason += std::string("; ZIZE_SCREEN=") + other.name + ' ' + other.description + " instead";
     return screen;
 }
-
-#endif
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "pixel_rule.h"
+
 namespace platform {
 namespace {
 
@@ -35,15 +37,9 @@ TEST(GraphicsDeviceClear, ExactlyTheViewportOfTheActivePage) {
 
         const std::string where = "viewport (" + std::to_string(v.left) + "," + std::to_string(v.top) +
                                   ")-(" + std::to_string(v.right) + "," + std::to_string(v.bottom) + ")";
-        int wrong = 0;
-        for (int y = 0; y < kPageHeight; ++y)
-            for (int x = 0; x < kPageWidth; ++x) {
-                const std::uint8_t want = v.contains(x, y) ? 0 : before.get(x, y);
-                if (device->page(1).get(x, y) != want && wrong++ == 0)
-                    ADD_FAILURE() << where << ": pixel (" << x << ", " << y << ") is "
-                                  << int{device->page(1).get(x, y)} << ", not " << int{want};
-            }
-        EXPECT_EQ(wrong, 0) << where;
+        EXPECT_TRUE(test_support::every_pixel(device->page(1), Rect{}, [&](int x, int y) {
+            return v.contains(x, y) ? 0 : before.get(x, y);
+        })) << where;
         EXPECT_TRUE(device->page(0).pixels == other.pixels) << where << ": the other page changed";
     }
 }

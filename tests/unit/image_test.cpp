@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/raster.h"
+#include "pixel_rule.h"
 
 namespace platform {
 namespace {
@@ -183,9 +184,8 @@ TEST(ImageFormat, PastedHelpBoxBlackensItsCorners) {
     auto view = std::make_unique<Page>();
     view->pixels.fill(3);
     put_image(*view, viewport, 99, 99, menu.data());
-    for (int y = 99; y <= 196; ++y)
-        for (int x = 99; x <= 251; ++x)
-            ASSERT_EQ(view->get(x, y), box->get(x, y)) << x << "," << y;
+    ASSERT_TRUE(
+        test_support::every_pixel(*view, {99, 99, 251, 196}, [&](int x, int y) { return box->get(x, y); }));
     EXPECT_EQ(view->get(99, 99), 0);
     EXPECT_EQ(view->get(251, 196), 0);
     EXPECT_EQ(view->get(98, 99), 3);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "key_positions.h"
+#include "input/key_position.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST(PageKeyPositions, EveryPositionHasItsCode) {
         named.insert(position);
         EXPECT_TRUE(codes.insert(code).second) << code;
     }
-    for (const KeyPosition position : test_support::kAllKeyPositions)
+    for (const KeyPosition position : platform::kAllKeyPositions)
         EXPECT_TRUE(named.count(position)) << static_cast<int>(position);
     using P = KeyPosition;
     const std::pair<const char*, P> rows[] = {

@@ -8,24 +8,10 @@
 #include "graphics/graphics_device.h"
 #include "host.h"
 #include "in_memory.h"
+#include "pixel_rule.h"
 #include "view.h"
 
-// Two pages compared pixel for pixel; on a difference, says where the first one is and how many there are.
-inline ::testing::AssertionResult same_pixels(const platform::Page& got, const platform::Page& want) {
-    int differ = 0;
-    int first = -1;
-    for (std::size_t n = 0; n < got.pixels.size(); ++n)
-        if (got.pixels[n] != want.pixels[n]) {
-            if (first < 0) first = static_cast<int>(n);
-            ++differ;
-        }
-    if (differ == 0) return ::testing::AssertionSuccess();
-    const int x = first % platform::kPageWidth;
-    const int y = first / platform::kPageWidth;
-    return ::testing::AssertionFailure()
-           << differ << " pixels differ, the first at (" << x << ", " << y << "): " << int(got.get(x, y))
-           << " instead of " << int(want.get(x, y));
-}
+using test_support::same_pixels;
 
 class ProgramTest : public ::testing::Test {
   protected:
@@ -35,10 +21,8 @@ class ProgramTest : public ::testing::Test {
     static const platform::Page& page(int index) { return device().page(index); }
 
     // The pixels of columns 631-639, where the program never draws, are all black.
-    static bool right_margin_black(const platform::Page& p) {
-        for (int y = 0; y < platform::kPageHeight; ++y)
-            for (int x = 631; x < platform::kPageWidth; ++x)
-                if (p.get(x, y) != 0) return false;
-        return true;
+    static ::testing::AssertionResult right_margin_black(const platform::Page& p) {
+        return test_support::every_pixel(p, {631, 0, platform::kPageWidth - 1, platform::kPageHeight - 1},
+                                         [](int, int) { return 0; });
     }
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphics/font8x8.h"
+#include "pixel_rule.h"
 
 namespace platform {
 namespace {
@@ -45,17 +46,7 @@ std::string describe(const Rect& clip) {
            std::to_string(clip.right) + "," + std::to_string(clip.bottom) + ")";
 }
 
-// Compares two pages and names the first pixel where they differ.
-::testing::AssertionResult same_pixels(const Page& actual, const Page& expected) {
-    if (actual.pixels == expected.pixels) return ::testing::AssertionSuccess();
-    for (int y = 0; y < kPageHeight; ++y)
-        for (int x = 0; x < kPageWidth; ++x)
-            if (actual.get(x, y) != expected.get(x, y))
-                return ::testing::AssertionFailure()
-                       << "first difference at (" << x << ", " << y << "): got " << int{actual.get(x, y)}
-                       << ", expected " << int{expected.get(x, y)};
-    return ::testing::AssertionFailure();
-}
+using test_support::same_pixels;
 
 // --- The reference line -------------------------------------------------------------------------
 // The canonical pixel at major step t, straight from the definition: the major axis is the one

@@ -37,10 +37,10 @@ TEST_F(ScreenNames, EachIsTakenAndAnythingElseRefusedWithTheList) {
     std::string listed;
     for (const std::string& name : names)
         listed += (listed.empty() ? "" : ", ") + name;
-    EXPECT_EQ(platform::screen_choice_error("x"),
-              "zize: ZIZE_SCREEN=x names no screen; it is one of " + listed + "\n");
+    EXPECT_EQ(platform::screen_choice_error("x"), "ZIZE_SCREEN=x names no screen; it is one of " + listed);
     testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    for (const char* value : {"termnal", "terminal:", "terminal:sixels", "WINDOW", "window:", ":16"}) {
+    for (const char* value :
+         {"termnal", "terminal:", "terminal:sixels", "WINDOW", "window:", ":16", "memory"}) {
         setenv("ZIZE_SCREEN", value, 1);
         EXPECT_EXIT(platform::check_screen_choice(), testing::ExitedWithCode(2),
                     "names no screen; it is one of " + listed)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "key_positions.h"
+#include "input/key_position.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ TEST(WindowKeys, PositionsOfSdlsScancodes) {
     std::vector<bool> named(0x10000, false);
     for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
         named[static_cast<std::size_t>(platform::position_of(static_cast<SDL_Scancode>(s)))] = true;
-    for (const platform::KeyPosition position : test_support::kAllKeyPositions)
+    for (const platform::KeyPosition position : platform::kAllKeyPositions)
         EXPECT_TRUE(named[static_cast<std::size_t>(position)]) << static_cast<int>(position);
     using P = platform::KeyPosition;
     const std::pair<SDL_Scancode, P> rows[] = {

@@ -3,13 +3,14 @@
 
 #include <cstdlib>
 
+#include "program_keys.h"
 #include "terminal_replies.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::uint8_t kCtrlL = 12;
+constexpr std::uint8_t kCtrlL = kRedrawCode;
 // The reader stops reading ahead past this many waiting codes, so a flood of input costs no memory.
 constexpr std::size_t kQueueLimit = 4096;
 

@@ -3,8 +3,8 @@
 // come from the terminal alone.
 #pragma once
 
-#include "input/wake_flag.h"
 #include "screen.h"
+#include "wake_flag.h"
 
 namespace platform {
 

@@ -29,6 +29,7 @@
 #include "posix/terminal_output.h"
 #include "posix/terminfo.h"
 #include "posix/write_all.h"
+#include "terminal_io.h"
 
 namespace platform {
 

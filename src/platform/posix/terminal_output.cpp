@@ -6,9 +6,9 @@
 #include <atomic>
 #include <csignal>
 
-#include "console.h"
 #include "posix/terminal_output.h"
 #include "posix/write_all.h"
+#include "terminal_io.h"
 
 namespace platform {
 

@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "console.h"
 #include "input/key_queue.h"
+#include "input/reader_thread.h"
 #include "input/terminal_input.h"
 #include "posix/graphics_mode.h"
-#include "thread.h"
 
 namespace platform {
 
@@ -67,22 +66,8 @@ void read_terminal(KeyQueue& queue) {
 } // namespace
 
 bool start_terminal_reader(KeyQueue& queue) {
-    static const bool started = [&queue] {
-        Thread reader;
-        std::string reason;
-        if (reader.start([&queue] { read_terminal(queue); }, reason)) {
-            reader.detach();
-            return true;
-        }
-        console_message("no thread can be started to read the terminal's keys: " + reason);
-        queue.end_input();
-        return false;
-    }();
+    static const bool started = start_reader_thread([&queue] { read_terminal(queue); }, queue);
     return started;
-}
-
-bool console_wait(KeyQueue& queue, int timeout_ms) {
-    return queue.wait(timeout_ms);
 }
 
 } // namespace platform

@@ -2,7 +2,7 @@
 #include "terminfo.h"
 
 // Before term.h, whose capability macros (columns, lines) would rename its members.
-#include "console.h"
+#include "terminal_io.h"
 
 #include <curses.h>
 #include <term.h>

@@ -231,8 +231,8 @@ std::vector<PictureDrawer::Rows> PictureDrawer::draw_changed(const Page& page, c
 }
 
 Size initial_window_size(int usable_width, int usable_height) {
-    constexpr int base_width = 640;
-    constexpr int base_height = 480;
+    constexpr int base_width = kSmallestWindow.width;
+    constexpr int base_height = kSmallestWindow.height;
     const int room_x = usable_width - usable_width / 16;
     const int room_y = usable_height - usable_height / 16;
     const int times = std::max(1, std::min(room_x / base_width, room_y / base_height));

@@ -33,6 +33,9 @@ struct Size {
     int height = 0;
 };
 
+// The smallest window: the page at 4:3 with one window column for each page column.
+inline constexpr Size kSmallestWindow{640, 480};
+
 // How the page reaches an output of width x height pixels: each page pixel is first repeated
 // factor_x times across and factor_y times down, and that picture is scaled onto `target`,
 // linearly when `smooth`. Then every page row shows equally tall, with at most a pixel's width of
@@ -108,8 +111,9 @@ class PictureDrawer {
     int next_slot_ = 0;
 };
 
-// The window's first size: the largest whole multiple of 640 x 480 that leaves a sixteenth of the
-// usable desktop free on each axis for the window's frame, and 640 x 480 on a smaller desktop.
+// The window's first size: the largest whole multiple of kSmallestWindow that leaves a sixteenth
+// of the usable desktop free on each axis for the window's frame, and the smallest on a smaller
+// desktop.
 Size initial_window_size(int usable_width, int usable_height);
 
 } // namespace platform

@@ -86,7 +86,7 @@ std::unique_ptr<WindowPicture> create_picture(SDL_Window* window, const X11Displ
 // largest whole factor of the scaling plan. Without a limit, a window made as large as the X
 // server allows costs gigabytes of picture, or more than the renderer can hold.
 Size largest_window_size() {
-    Size size{kPageWidth * kMaxScaleFactor, 480 * kMaxScaleFactor};
+    Size size{kSmallestWindow.width * kMaxScaleFactor, kSmallestWindow.height * kMaxScaleFactor};
     SDL_Rect desktop{0, 0, 0, 0};
     for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
         SDL_Rect bounds;
@@ -199,7 +199,7 @@ std::unique_ptr<Window> Window::make(const GraphicsDevice& device, std::string& 
         SDL_Quit();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, 640, 480);
+    SDL_SetWindowMinimumSize(window, kSmallestWindow.width, kSmallestWindow.height);
     const Size largest = largest_window_size();
     SDL_SetWindowMaximumSize(window, largest.width, largest.height);
     std::unique_ptr<Window> opened(

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "console.h"
 #include "control_sequences.h"
+#include "terminal_io.h"
 
 namespace platform {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "detect.h"
 #include "encoders.h"
 #include "fit.h"
 #include "graphics/page.h"
+#include "terminal_io.h"
 #include "thread.h"
 #include "waiter.h"
 

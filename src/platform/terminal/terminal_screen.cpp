@@ -13,6 +13,7 @@
 #include "frame_writer.h"
 #include "input/key_queue.h"
 #include "input/terminal_replies.h"
+#include "terminal_io.h"
 
 namespace platform {
 

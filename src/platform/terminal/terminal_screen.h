@@ -10,8 +10,8 @@
 
 #include "detect.h"
 #include "graphics/graphics_device.h"
-#include "input/wake_flag.h"
 #include "screen.h"
+#include "wake_flag.h"
 
 namespace platform {
 

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "console.h"
 #include "graphics/palette.h"
 #include "host.h"
 #include "page_text.h"
@@ -150,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE void zize_save_picture(int shared) {
         shared ? platform::save_screenshot(platform::graphics().visual(), ".", platform::kSharedWidth,
                                            platform::kSharedHeight)
                : platform::save_screenshot(platform::graphics().visual(), ".");
-    if (!saved.ok()) std::fprintf(stderr, "zize: %s\n", saved.error.c_str());
+    if (!saved.ok()) platform::console_message(saved.error);
 }
 
 } // extern "C"

@@ -3,6 +3,10 @@
 // keypad's keys come with their text, Num Lock and Shift already applied.
 #include "page_keys.h"
 
+#include <algorithm>
+
+#include "input/program_keys.h"
+
 namespace platform {
 
 namespace {
@@ -78,12 +82,11 @@ PageAnswer page_key_down(string_view code, string_view key, int modifiers, std::
 
 bool program_uses(const std::vector<std::uint8_t>& codes, bool picture) {
     if (!picture) return !codes.empty();
-    // Backspace, ESC, Space, and the codes of the program's key commands: + - . 2 4 6 8 ; < >.
-    constexpr std::uint8_t kUsed[] = {8, 27, 32, 43, 45, 46, 50, 52, 54, 56, 59, 60, 62};
-    for (const std::uint8_t code : codes)
-        for (const std::uint8_t used : kUsed)
-            if (code == used) return true;
-    return false;
+    constexpr std::uint8_t kBackspace = 8;
+    constexpr std::uint8_t kSpace = 32;
+    return std::any_of(codes.begin(), codes.end(), [](std::uint8_t code) {
+        return is_command_code(code) || code == kEndCode || code == kBackspace || code == kSpace;
+    });
 }
 
 } // namespace platform

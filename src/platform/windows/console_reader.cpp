@@ -9,16 +9,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <iterator>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "console.h"
 #include "input/key_queue.h"
+#include "input/reader_thread.h"
 #include "input/terminal_input.h"
-#include "thread.h"
 #include "windows/console_keys.h"
 
 namespace platform {
@@ -26,19 +24,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBytesLimit = 4096;
-
-// Runs `body` on a thread left to end on its own; where none can start, says so and ends the input.
-bool start_reading(std::function<void()> body, KeyQueue& queue) {
-    Thread reader;
-    std::string reason;
-    if (reader.start(std::move(body), reason)) {
-        reader.detach();
-        return true;
-    }
-    console_message("no thread can be started to read the terminal's keys: " + reason);
-    queue.end_input();
-    return false;
-}
 
 // The console's events are read only once it has them: a read left waiting in the console when
 // the program ends would keep taking its keys, and the shell after the program would get none.
@@ -102,7 +87,7 @@ void read_bytes(HANDLE input, Bytes& bytes) {
 void decode_bytes(HANDLE input, KeyQueue& queue) {
     // Never destroyed: the reader may still be blocked in a read when the program ends.
     Bytes& bytes = *new Bytes;
-    if (!start_reading([input, &bytes] { read_bytes(input, bytes); }, queue)) return;
+    if (!start_reader_thread([input, &bytes] { read_bytes(input, bytes); }, queue)) return;
     TerminalInput terminal(queue);
     std::vector<std::uint8_t> taken;
     for (;;) {
@@ -142,12 +127,8 @@ void read_input(KeyQueue& queue) {
 } // namespace
 
 bool start_terminal_reader(KeyQueue& queue) {
-    static const bool started = start_reading([&queue] { read_input(queue); }, queue);
+    static const bool started = start_reader_thread([&queue] { read_input(queue); }, queue);
     return started;
-}
-
-bool console_wait(KeyQueue& queue, int timeout_ms) {
-    return queue.wait(timeout_ms);
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "input/wake_flag.h"
+#include "wake_flag.h"
 
 #include <chrono>
 
