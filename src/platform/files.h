@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the system gives of files: three calls that make a new one, replacing none. Each system
-// has a folder that implements them (posix/, web/); present/screenshot.cpp names the files.
+// has a folder that implements them (posix/, windows/, web/); present/screenshot.cpp names the files.
 #pragma once
 
 #include <cstdint>
