@@ -305,7 +305,7 @@ class Choosing(unittest.TestCase):
                 self.assertEqual(done.stdout, b"")
                 self.assertRegex(done.stderr, rb"^zize: ZIZE_SCREEN=[^\n]* window, terminal, terminal:kitty, "
                                               rb"terminal:sixel, terminal:truecolor, terminal:256, terminal:16, "
-                                              rb"terminal:quadrants\n$")
+                                              rb"terminal:quadrants, terminal:spaces\n$")
 
     def test_no_display_names_the_terminal_screen_only_when_none_was_chosen(self):
         for env, says in ((no_display_env(), True), (no_display_env(ZIZE_SCREEN="window"), False)):

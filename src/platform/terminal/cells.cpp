@@ -77,8 +77,8 @@ bool quadrants_show_more(const TerminalSize& size) {
 }
 
 bool draws_quadrants(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
-    return answers.attributes && !in_multiplexer(environment) && !shows_nothing(environment) &&
-           environment.term.substr(0, 5) != "linux";
+    return answers.attributes && environment.not_utf8.empty() && !in_multiplexer(environment) &&
+           !shows_nothing(environment) && environment.term.substr(0, 5) != "linux";
 }
 
 } // namespace platform

@@ -72,6 +72,17 @@ class Quadrants final : public CellBlocks {
     void draw(const std::uint8_t* parts, Pen& pen, std::string& out) const override;
 };
 
+// Cells of spaces in the background colour, for a terminal that takes no UTF-8: the surface is the
+// half-blocks' and each cell shows the colour drawn in its two halves, as any reduction does, so
+// no line is lost.
+class Spaces final : public CellBlocks {
+  public:
+    Spaces(ColourDepth colours, bool erase_fills) : CellBlocks(colours, erase_fills, 1, 2) {}
+
+  private:
+    void draw(const std::uint8_t* parts, Pen& pen, std::string& out) const override;
+};
+
 // Whether quadrants show more of the page than half-blocks in a terminal of this size: where the
 // half-blocks must reduce the picture.
 bool quadrants_show_more(const TerminalSize& size);

@@ -161,6 +161,7 @@ Questions questions_for(const std::optional<EncodingRequest>& forced) {
     case Protocol::sixel: asked.sizes = asked.sixel = true; break;
     case Protocol::half_blocks:
     case Protocol::quadrants:
+    case Protocol::spaces:
         asked.palette = forced->colours.value_or(ColourDepth::colours16) == ColourDepth::colours16;
         asked.secondary = asked.colours = !forced->colours;
         break;
@@ -220,6 +221,26 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
     return answers;
 }
 
+std::string locale_not_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const struct {
+        const char* name;
+        const char* value;
+    } variables[] = {{"LC_ALL", lc_all}, {"LC_CTYPE", lc_ctype}, {"LANG", lang}};
+    for (const auto& v : variables) {
+        if (v.value == nullptr || *v.value == '\0') continue;
+        std::string_view codeset = v.value;
+        const std::size_t dot = codeset.find('.');
+        codeset = dot == std::string_view::npos ? std::string_view{} : codeset.substr(dot + 1);
+        codeset = codeset.substr(0, codeset.find('@'));
+        std::string lower;
+        for (const char c : codeset)
+            if (c != '-') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "utf8") return "";
+        return std::string(v.name) + "=" + v.value;
+    }
+    return "LANG unset";
+}
+
 bool cell_named(std::string_view value, int& width, int& height) {
     const std::size_t x = value.find('x');
     if (x == std::string_view::npos) return false;
@@ -237,14 +258,11 @@ bool cell_named(std::string_view value, int& width, int& height) {
     return true;
 }
 
-Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
-                       bool sixel_too_small) {
-    if (answers.kitty)
-        return {{Protocol::kitty, ColourDepth::truecolor}, "the terminal answers kitty's graphics query"};
-    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
-    if (answers.sixel && !few_registers && !sixel_too_small)
-        return {{Protocol::sixel, ColourDepth::truecolor}, "the terminal lists sixel graphics"};
+namespace {
 
+// Characters, since the terminal takes neither image: in which colours, and why.
+Choice choose_cells(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
+    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
     std::string why;
     const bool tmux = answers.secondary == kTmux || (answers.secondary < 0 && environment.in_tmux);
     const bool screen =
@@ -282,6 +300,25 @@ Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment
     why += "; " + colours_of_term(environment);
     if (!said_truecolour && environment.colorterm.empty()) why += " and COLORTERM is unset";
     return {{Protocol::half_blocks, ColourDepth::colours16}, why};
+}
+
+} // namespace
+
+Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                       bool sixel_too_small) {
+    if (answers.kitty)
+        return {{Protocol::kitty, ColourDepth::truecolor}, "the terminal answers kitty's graphics query"};
+    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
+    if (answers.sixel && !few_registers && !sixel_too_small)
+        return {{Protocol::sixel, ColourDepth::truecolor}, "the terminal lists sixel graphics"};
+    Choice cells = choose_cells(answers, environment);
+    // A terminal that takes no UTF-8 shows a block character as bytes of another character set,
+    // some of them controls.
+    if (!environment.not_utf8.empty()) {
+        cells.encoding.protocol = Protocol::spaces;
+        cells.why += "; the locale (" + environment.not_utf8 + ") is not UTF-8, so coloured spaces";
+    }
+    return cells;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The ways a terminal is given the picture, one encoder for each protocol: a sixel image, a kitty
-// graphics image (PNG), and character cells with colours (cells.h), as half-blocks or quadrants. Each takes
+// graphics image (PNG), and character cells with colours (cells.h), as half-blocks, quadrants or
+// coloured spaces. Each takes
 // the surface as colour indices (fit.h), drawn for the fit it chose for the terminal's size.
 #pragma once
 
@@ -37,6 +38,7 @@ std::unique_ptr<Encoder> make_sixel(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_kitty(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_half_blocks(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_quadrants(ColourDepth colours, bool erase_fills);
+std::unique_ptr<Encoder> make_spaces(ColourDepth colours, bool erase_fills);
 
 // Whether the sixel image a terminal of this size draws (within the largest it says it draws)
 // shows less of the page than quadrants in its cells would.

@@ -58,6 +58,8 @@ TerminalEnvironment environment_now() {
     environment.in_screen = !variable("STY").empty();
     environment.described_colours = terminal_description().colours;
     environment.answers_read = console_input_is_terminal();
+    environment.not_utf8 =
+        locale_not_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     return environment;
 }
 
@@ -82,6 +84,14 @@ TerminalAnswers ask_terminal(const TerminalEnvironment& environment, const Quest
 std::string& said_at_exit() {
     static std::string& said = *new std::string;
     return said;
+}
+
+const char* protocol_in_words(Protocol protocol) {
+    switch (protocol) {
+    case Protocol::quadrants: return "quadrants";
+    case Protocol::spaces: return "coloured spaces";
+    default: return "half-blocks";
+    }
 }
 
 std::string depth_in_words(ColourDepth depth) {
@@ -164,9 +174,8 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     console_on_resize(redraw_whole);
     std::string said;
     if (!forced && choice.fallback())
-        said = std::string("the picture in the terminal was ") +
-               (encoding.protocol == Protocol::quadrants ? "quadrants" : "half-blocks") + " in " +
-               depth_in_words(encoding.colours) + ": " + choice.why;
+        said = std::string("the picture in the terminal was ") + protocol_in_words(encoding.protocol) +
+               " in " + depth_in_words(encoding.colours) + ": " + choice.why;
     return std::unique_ptr<TerminalScreen>(
         new TerminalScreen(device, std::move(writer), std::move(leave), std::move(said), !complete));
 }
