@@ -83,6 +83,17 @@ class PlainXterm(xsession.XvfbTestCase):
         colour = wait_until(lambda: len(term.read("colour", "rb")) == 26 and term.read("colour", "rb"), 15)
         self.assertEqual(colour, b"\x1b]4;4;rgb:1111/2222/3333\x1b\\", "entry 4 after zize")
 
+    def test_alt_x_with_xterms_own_meta_leaves_the_title_in_one_press(self):
+        # Meta as xterm has it by default: Alt+X sends "ø", which is two codes (0, 45) as in the window.
+        term = gts.GraphicalTerminal(self.x, XTERM)
+        self.addCleanup(term.close)
+        self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
+        term.keys("alt+x")
+        self.assertTrue(wait_until(lambda: b"\x1b[?1049h" in term.read("log", "rb"), 15),
+                        "the title stayed after Alt+X")
+        self.assertEqual(self.shows(term, []), [], "home view")
+        gts.assert_left_cleanly(self, self.x, term)
+
     def test_a_terminal_not_in_utf8_gets_coloured_spaces_and_the_reason(self):
         # Under LC_ALL=C xterm takes bytes as Latin-1: a block character's UTF-8 would be other
         # characters and C1 controls. The picture is spaces in colours, nothing beyond ASCII.

@@ -13,6 +13,7 @@
 #include "control_sequences.h"
 #include "frame_writer.h"
 #include "input/key_queue.h"
+#include "input/terminal_input.h"
 #include "input/terminal_replies.h"
 
 namespace platform {
@@ -199,6 +200,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     Picture picture;
     if (!make_picture(answers, environment, forced, picture, reason)) return nullptr;
     console_write(enter);
+    terminal_meta_sends_escape(meta);
     console_graphics_mode(enter, picture.off + back, redraw_whole);
     active_writer.store(picture.writer.get());
     console_on_resize(redraw_whole);
@@ -230,6 +232,7 @@ TerminalScreen::~TerminalScreen() {
     writer_->stop(1000);
     console_graphics_mode("", "", nullptr);
     console_write(off_ + back_);
+    terminal_meta_sends_escape(false);
     // Answers a slow link still carries are read here, not by the program that comes next.
     if (answers_due_)
         terminal_replies().wait_until(std::max(answers_bound_, std::chrono::steady_clock::now() +
