@@ -23,6 +23,13 @@ class Encoder {
     virtual Fit fit(const TerminalSize& size) const = 0;
     // A frame of `surface`, drawn for `fit`, appended to `out`.
     virtual void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) = 0;
+    // The same where the page the surface was drawn from is at hand, for an encoder that looks at
+    // which colours each unit's block holds.
+    virtual void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, const Page& page,
+                        std::string& out) {
+        (void)page;
+        encode(surface, fit, out);
+    }
     // Nothing sent before can be counted on (the screen was cleared): the next frame is sent whole.
     virtual void forget() {}
     // What takes the picture off the screen when leaving, before the screen is cleared.

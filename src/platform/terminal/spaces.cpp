@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void Spaces::draw(const std::uint8_t* parts, Pen& pen, std::string& out) const {
+void Spaces::draw(const std::uint8_t* parts, int, int, Pen& pen, std::string& out) const {
     std::array<int, 16> drawn{};
     ++drawn[parts[0] & 15];
     ++drawn[parts[1] & 15];
