@@ -30,10 +30,6 @@ constexpr int kForcedAnswerTimeoutMs = 200;
 // last, the primary device attributes, is the fence: every answer comes before it.
 constexpr int kAnswerBoundMs = 4000;
 constexpr int kLastAnswerMs = 500;
-// Meta (Alt) sends ESC before the key (xterm's own default sends an 8-bit character); the
-// terminal's setting is saved before and restored after (XTSAVE, XTRESTORE).
-constexpr std::string_view kMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
-constexpr std::string_view kMetaRestored = "\x1b[?1036r";
 // Frames closer than this are not written while keys are queued: one display refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
