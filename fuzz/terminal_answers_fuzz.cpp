@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check((byte >= 0x20 && byte < 0x7f) || introducer, "a control in the palette given back", terminal);
     }
 
-    for (platform::Protocol protocol : {platform::Protocol::kitty, platform::Protocol::sixel,
-                                        platform::Protocol::half_blocks, platform::Protocol::quadrants}) {
+    for (platform::Protocol protocol :
+         {platform::Protocol::kitty, platform::Protocol::sixel, platform::Protocol::half_blocks,
+          platform::Protocol::quadrants, platform::Protocol::spaces}) {
         const auto encoder = platform::make_encoder({protocol, platform::ColourDepth::colours16}, false);
         const Fit fit = encoder->fit(terminal);
         const bool pixels = protocol == platform::Protocol::kitty || protocol == platform::Protocol::sixel;

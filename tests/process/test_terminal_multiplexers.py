@@ -78,7 +78,7 @@ class InTmux(unittest.TestCase):
 
 @unittest.skipIf(xsession.missing_tools("tmux", "screen", "stty"), "tmux, GNU screen or stty is not installed")
 class InGnuScreen(unittest.TestCase):
-    def test_the_hardstatus_stays_and_a_true_colour_claim_is_not_believed(self):
+    def test_the_hardstatus_stays_alt_acts_and_a_true_colour_claim_is_not_believed(self):
         # GNU screen 4.9 passes on the COLORTERM of the terminal it runs in, but shows no 24-bit colour.
         env = dict(ts.terminal_env("terminal"), COLORTERM="truecolor")
         with Pane(env, width=80, height=25) as pane:
@@ -100,6 +100,9 @@ class InGnuScreen(unittest.TestCase):
             self.assertTrue(pane.wait_for(title_shown), pane.screen())
             pane.type("xy+")
             self.assertEqual(wait_for_picture(pane, box, xsession.replay([43]), rows=24), [])
+            # Alt+X as xterm's default meta sends it, "ø": screen passes it on as it came.
+            pane.type("\u00f8")
+            self.assertEqual(wait_for_picture(pane, box, xsession.replay([43, 0, 45]), rows=24), [], "Alt+X")
             text = "\n".join(pane.screen(attributes=True))
             self.assertNotIn("38;2;", text, "24-bit colours shown")
             self.assertEqual(pane.screen()[-1].strip(), HARDSTATUS, "while zize runs")

@@ -145,6 +145,39 @@ class LateAnswers(unittest.TestCase):
             self.assertRegex(after, rb"zize: the picture in the terminal was half-blocks in 16 colours: the "
                                     rb"terminal answered nothing in time; [^\n]*TERM=xterm has 8 colours[^\n]*\n")
 
+    # A round trip of 2.5 s, as over a long satellite link: the answers come a second after the wait.
+    ROUND_TRIP = 2.5
+
+    def test_answers_a_round_trip_late_still_upgrade_the_picture_to_sixel(self):
+        with self.start(size=(ROWS, COLUMNS, 6 * COLUMNS, 13 * ROWS)) as run:
+            asked = self.ask(run)
+            self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks after the wait")
+            time.sleep(max(0.0, asked + self.ROUND_TRIP - time.monotonic()))
+            since = len(run.output)
+            run.send(VT340_ANSWERS)
+            self.assertTrue(run.read_until(SIXEL_START, 5, start=since), "no sixel once the answers came")
+            run.read_for(0.3)
+            last = run.output[run.output.rfind(SIXEL_START):]
+            last = last[:last.find(b"\x1b\\") + 2]
+            png = subprocess.run(["sixel2png"], input=last, capture_output=True, check=True).stdout
+            grid = [[gts.nearest_index(rgb, 2) for rgb in row] for row in gts.rgb_rows_of_png(png)]
+            self.assertEqual(ts.reduction_faults(grid, xsession.letterbox(len(grid[0]), len(grid)),
+                                                 xsession.replay([]))[:5], [], "the sixel picture")
+            run.send(b"\x1b")
+            self.ended(run)
+            self.assertEqual(left_for_the_next_program(run), [])
+            self.assertNotIn(b"zize: the picture", run.output, "sixel is no fallback to explain")
+
+    def test_answers_a_round_trip_late_are_read_before_leaving_though_esc_came_first(self):
+        with self.start(size=(ROWS, COLUMNS)) as run:
+            asked = self.ask(run)
+            self.assertTrue(run.read_until(b"\xe2\x96\x80", 5), "no half-blocks after the wait")
+            run.send(b"\x1b")
+            time.sleep(max(0.0, asked + self.ROUND_TRIP - time.monotonic()))
+            run.send(VT340_ANSWERS)  # long after the ESC
+            self.ended(run)
+            self.assertEqual(left_for_the_next_program(run), [], "answers left for the shell")
+
 
 # What plain xterm answered, less its colour read back: a terminal of 16 colours whose palette can be set,
 # entry 4 set by the user's theme, the others xterm's own, entry 13 not answered.
@@ -305,7 +338,7 @@ class Choosing(unittest.TestCase):
                 self.assertEqual(done.stdout, b"")
                 self.assertRegex(done.stderr, rb"^zize: ZIZE_SCREEN=[^\n]* window, terminal, terminal:kitty, "
                                               rb"terminal:sixel, terminal:truecolor, terminal:256, terminal:16, "
-                                              rb"terminal:quadrants\n$")
+                                              rb"terminal:quadrants, terminal:spaces\n$")
 
     def test_no_display_names_the_terminal_screen_only_when_none_was_chosen(self):
         for env, says in ((no_display_env(), True), (no_display_env(ZIZE_SCREEN="window"), False)):

@@ -45,17 +45,20 @@ class HalfBlocksInTmux(unittest.TestCase):
         wait_until(shown, seconds, step=0.2)
         return faults
 
-    def test_a_pane_of_640_by_240_cells_shows_every_page_pixel(self):
+    @staticmethod
+    def page_is(codes):
+        """Accepts a capture of a pane of 640 x 240 cells that shows the page after `codes`."""
+        want = xsession.replay(codes)
         box = xsession.letterbox(640, 480)
-        self.assertEqual(box, (0, 0, 640, 480))
 
-        def page_is(codes):
-            want = xsession.replay(codes)
+        def accept(_, grid):
+            got = ts.page_at_centres(grid, box)
+            return [] if got == want else [xsession.describe_difference(got, want)]
+        return accept
 
-            def accept(_, grid):
-                got = ts.page_at_centres(grid, box)
-                return [] if got == want else [xsession.describe_difference(got, want)]
-            return accept
+    def test_a_pane_of_640_by_240_cells_shows_every_page_pixel(self):
+        self.assertEqual(xsession.letterbox(640, 480), (0, 0, 640, 480))
+        page_is = self.page_is
 
         with self.zize_in_pane(640, 240, "terminal:truecolor") as pane:
             pane.type("xy")
@@ -63,6 +66,16 @@ class HalfBlocksInTmux(unittest.TestCase):
             pane.type("+")
             pane.keys("F1")
             self.assertEqual(self.wait_for_picture(pane, page_is(PLUS + F1)), [], "zoomed, with the help box")
+
+    def test_alt_as_xterms_8_bit_letters_acts_inside_tmux(self):
+        # xterm's default meta sends Alt+x as "ø" and Alt+m as "í"; tmux hands them to the pane as
+        # they came, and passes no setting of meta to xterm.
+        with self.zize_in_pane(640, 240, "terminal:truecolor") as pane:
+            pane.type("xy")
+            self.assertEqual(self.wait_for_picture(pane, self.page_is([])), [], "home view")
+            pane.type("++\u00f8\u00ed")
+            self.assertEqual(self.wait_for_picture(pane, self.page_is([43, 43, 0, 45, 0, 50])), [],
+                             "Alt+X and Alt+M did not act")
 
     def test_smaller_panes_keep_every_line_in_the_colours_the_terminal_answers_for(self):
         # tmux answers the device attributes without sixel, and describes itself (tmux-256color) with

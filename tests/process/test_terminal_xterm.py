@@ -4,6 +4,7 @@ colours), no COLORTERM, no sixel, and Alt sending an 8-bit character. zize prove
 reading a colour back and draws half-blocks in it, every page pixel at its centre in a terminal of 640 x
 240 cells, brown as brown (not xterm's #cdcd00); Alt+X zooms out for the run, and xterm's own meta
 setting is back afterwards."""
+import os
 import unittest
 
 import graphics_terminal_support as gts
@@ -81,6 +82,41 @@ class PlainXterm(xsession.XvfbTestCase):
         self.assertEqual(term.status(), 0)
         colour = wait_until(lambda: len(term.read("colour", "rb")) == 26 and term.read("colour", "rb"), 15)
         self.assertEqual(colour, b"\x1b]4;4;rgb:1111/2222/3333\x1b\\", "entry 4 after zize")
+
+    def test_alt_x_with_xterms_own_meta_leaves_the_title_in_one_press(self):
+        # Meta as xterm has it by default: Alt+X sends "ø", which is two codes (0, 45) as in the window.
+        term = gts.GraphicalTerminal(self.x, XTERM)
+        self.addCleanup(term.close)
+        self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
+        term.keys("alt+x")
+        self.assertTrue(wait_until(lambda: b"\x1b[?1049h" in term.read("log", "rb"), 15),
+                        "the title stayed after Alt+X")
+        self.assertEqual(self.shows(term, []), [], "home view")
+        gts.assert_left_cleanly(self, self.x, term)
+
+    def test_a_terminal_not_in_utf8_gets_coloured_spaces_and_the_reason(self):
+        # Under LC_ALL=C xterm takes bytes as Latin-1: a block character's UTF-8 would be other
+        # characters and C1 controls. The picture is spaces in colours, nothing beyond ASCII.
+        term = gts.GraphicalTerminal(self.x, ["xterm", "-geometry", "160x50", "-bw", "0", "-e"],
+                                     env={**os.environ, "LC_ALL": "C"})
+        self.addCleanup(term.close)
+        self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
+        term.keys("x", "y")
+
+        def drawn():
+            grid = ts.play_half_blocks(frames(term.read("log", "rb")), 160, 50)
+            return sum(1 for row in grid for v in row if v not in (None, 0)) > 100
+
+        self.assertTrue(wait_until(drawn, 20, step=0.3), "no picture drawn")
+        colours = {rgb for row in self.x.capture(term.window).rgb_rows() for rgb in row}
+        self.assertIn(BROWN, colours, "the picture is not on xterm's screen")
+        term.keys("Escape")
+        self.assertEqual(term.status(), 0)
+        log = term.read("log", "rb")
+        beyond = [b for b in frames(log) if b >= 0x80]
+        self.assertEqual(beyond, [], "bytes beyond ASCII in the picture")
+        self.assertIn(b"coloured spaces", log, "the reason line names no coloured spaces")
+        self.assertIn(b"the locale (LC_ALL=C) is not UTF-8", log)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terminal/cells.h"
+#include "terminal_decoders.h"
 
 namespace {
 
@@ -18,6 +19,53 @@ std::string cell(const std::vector<std::uint8_t>& parts) {
     std::string out;
     quadrants.encode(parts, 1, 1, out);
     return out;
+}
+
+// One cell standing for 4 x 4 page pixels, each quarter for a block of 2 x 2, drawn from the page.
+struct Blocks {
+    std::vector<std::uint8_t> pixels[4]; // each quarter's 4 pixels, row by row
+    std::vector<std::uint8_t> shown;     // each quarter's colour as the terminal shows it
+};
+
+std::vector<int> shown_of(const Blocks& b) {
+    platform::Page page;
+    for (int k = 0; k < 4; ++k)
+        for (int n = 0; n < 4; ++n)
+            page.set(2 * (k % 2) + n % 2, 2 * (k / 2) + n / 2, b.pixels[k][static_cast<std::size_t>(n)]);
+    platform::Fit fit;
+    fit.width = fit.height = 2;
+    fit.picture = {0, 0, 2, 2};
+    fit.columns = {{0, 2}, {2, 4}};
+    fit.rows = {{0, 2}, {2, 4}};
+    std::vector<std::uint8_t> surface;
+    platform::draw_fit(page, fit, surface);
+    platform::Quadrants quadrants(ColourDepth::truecolor, false);
+    std::string out;
+    quadrants.encode(surface, fit, page, out);
+    terminal_test::CellScreen screen(1, 1);
+    if (!screen.read(out)) return {};
+    const terminal_test::Picture got = screen.parts();
+    return {got.at(0, 0), got.at(1, 0), got.at(0, 1), got.at(1, 1)};
+}
+
+// Where the quarters show more than two colours, two that show a colour drawn in each quarter's
+// block, if two do: a quarter whose vote fell on one colour of a tie shows the other where that
+// fits the cell.
+TEST(Quadrants, TwoColoursThatFitEveryQuartersBlock) {
+    const Blocks cases[] = {
+        // Cyan and light green tie in the first quarter (light green wins its vote); cyan and light
+        // red fit all four.
+        {{{3, 3, 10, 10}, {3, 3, 3, 3}, {12, 12, 12, 12}, {12, 12, 12, 12}}, {3, 3, 12, 12}},
+        // The light green quarter beside pure cyan ones: cyan is drawn in its block too.
+        {{{3, 10, 10, 0}, {3, 3, 3, 3}, {3, 3, 3, 3}, {14, 14, 14, 14}}, {3, 3, 3, 14}},
+        // Black where nothing is drawn: light blue, in both lit quarters' blocks, with black.
+        {{{9, 0, 0, 0}, {12, 9, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, {9, 9, 0, 0}},
+        // No two fit: yellow, drawn most, takes the place of the colour left out.
+        {{{14, 14, 14, 14}, {14, 14, 14, 14}, {9, 9, 9, 9}, {2, 2, 2, 2}}, {14, 14, 14, 2}},
+    };
+    for (const Blocks& c : cases)
+        EXPECT_EQ(shown_of(c), std::vector<int>(c.shown.begin(), c.shown.end()))
+            << int(c.pixels[0][0]) << " " << int(c.pixels[1][0]) << " " << int(c.pixels[2][0]);
 }
 
 TEST(Quadrants, EachCellTwoColoursInItsCharacter) {

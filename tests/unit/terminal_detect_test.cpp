@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/terminal_keys.h"
+#include "terminal/cells.h"
 #include "terminal/colours.h"
 #include "terminal/detect.h"
 #include "terminal/frame_writer.h"
@@ -287,6 +288,61 @@ TEST(TerminalDetection, TheReasonSaysWhyFewerColours) {
         "the terminal answers to neither kitty graphics nor sixel; it read back a colour set in 24 bits");
 }
 
+// A locale whose characters are not UTF-8: the terminal shows a block character's bytes as others
+// (some of them C1 controls), so the characters are coloured spaces, and the reason says so. The
+// images are plain ASCII and stay.
+TEST(TerminalDetection, NoUtf8LocaleGetsColouredSpaces) {
+    const struct {
+        const char* lc_all;
+        const char* lc_ctype;
+        const char* lang;
+        const char* said; // what locale_not_utf8 says, "" for UTF-8
+    } locales[] = {
+        {nullptr, nullptr, "en_US.UTF-8", ""},
+        {nullptr, nullptr, "C.utf8", ""},
+        {"", "", "de_DE.UTF-8@euro", ""},
+        {nullptr, "en_GB.UTF-8", "C", ""},
+        {"C", nullptr, "en_US.UTF-8", "LC_ALL=C"},
+        {"POSIX", "en_US.UTF-8", nullptr, "LC_ALL=POSIX"},
+        {nullptr, nullptr, "de_DE.ISO-8859-1", "LANG=de_DE.ISO-8859-1"},
+        {nullptr, nullptr, "de_DE@euro", "LANG=de_DE@euro"},
+        {nullptr, "C", "en_US.UTF-8", "LC_CTYPE=C"},
+        {nullptr, nullptr, nullptr, "LANG unset"},
+        {"", nullptr, "", "LANG unset"},
+    };
+    for (const auto& l : locales)
+        EXPECT_EQ(platform::locale_not_utf8(l.lc_all, l.lc_ctype, l.lang), l.said)
+            << (l.lc_all ? l.lc_all : "-") << " " << (l.lc_ctype ? l.lc_ctype : "-") << " "
+            << (l.lang ? l.lang : "-");
+
+    const struct {
+        platform::TerminalEnvironment environment;
+        std::vector<std::string> replies;
+        Encoding chosen;
+    } cases[] = {
+        {env("xterm", "", 8),
+         {"\033P1$r0;48:2::1:2:3m\033\\", "\033[?64;22c"},
+         {Protocol::spaces, ColourDepth::truecolor}},
+        {env("xterm-256color", "", 256), {}, {Protocol::spaces, ColourDepth::colours256}},
+        {env("tmux-256color", "", 256, true),
+         {"\033[>84;0;0c", "\033[?1;2c"},
+         {Protocol::spaces, ColourDepth::colours256}},
+        {env("xterm", "", 8), {"\033[?63;1;2;4;6;22c"}, kSixel},
+        {env("xterm-kitty", "", 256), {"\033_Gi=31;OK\033\\", "\033[?62;c"}, kKitty},
+    };
+    for (const auto& c : cases) {
+        platform::TerminalEnvironment e = c.environment;
+        e.not_utf8 = "LC_ALL=C";
+        const platform::TerminalAnswers answers = platform::read_answers(c.replies);
+        const platform::Choice choice = platform::choose_encoding(answers, e);
+        EXPECT_EQ(choice.encoding, c.chosen) << choice.why;
+        EXPECT_EQ(choice.fallback(),
+                  choice.why.find("the locale (LC_ALL=C) is not UTF-8") != std::string::npos)
+            << choice.why;
+        EXPECT_FALSE(platform::draws_quadrants(answers, e));
+    }
+}
+
 // Inside tmux or GNU screen no APC or DCS string is sent at all: either would become the title.
 TEST(TerminalDetection, MultiplexersAreAskedNoStrings) {
     const struct {
@@ -335,6 +391,7 @@ TEST(TerminalDetection, AChosenEncodingAsksOnlyWhatItNeeds) {
         {"terminal:256", {}},
         {"terminal:16", {palette}},
         {"terminal:quadrants", {secondary, read_back, palette}},
+        {"terminal:spaces", {secondary, read_back, palette}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);

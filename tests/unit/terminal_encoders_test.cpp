@@ -233,6 +233,40 @@ TEST(TerminalEncoders, QuadrantsReadBackAsTheSurfaceFrameAfterFrame) {
     EXPECT_TRUE(shows(screen.parts(), two, fit, surface, 2 * fit.column, 2 * fit.row));
 }
 
+// Coloured spaces, for a terminal that takes no UTF-8: only ASCII bytes, and each cell one of the
+// colours drawn in its two halves of the surface, black only where neither is drawn.
+TEST(TerminalEncoders, SpacesAreAsciiAndShowAColourOfEachCell) {
+    read_back_frame_after_frame(
+        Protocol::spaces, {lines_page(), busy_page(2), Page{}},
+        [](const terminal_test::CellScreen& screen, const Page&, const Fit& fit,
+           const std::vector<std::uint8_t>& surface) {
+            const Picture got = screen.halves();
+            if (!got.error.empty()) return testing::AssertionFailure() << got.error;
+            for (int cy = 0; cy < fit.height / 2; ++cy)
+                for (int cx = 0; cx < fit.width; ++cx) {
+                    const auto at = [&](int y) {
+                        return surface[static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.width) +
+                                       static_cast<std::size_t>(cx)];
+                    };
+                    const int upper = at(2 * cy);
+                    const int lower = at(2 * cy + 1);
+                    const int shown = got.at(fit.column + cx, 2 * (fit.row + cy));
+                    const bool fine = (shown == upper || shown == lower) &&
+                                      (shown != 0 || upper + lower == 0) &&
+                                      got.at(fit.column + cx, 2 * (fit.row + cy) + 1) == shown;
+                    if (!fine)
+                        return testing::AssertionFailure() << "cell (" << cx << ", " << cy << "): " << shown
+                                                           << " for " << upper << ", " << lower;
+                }
+            return testing::AssertionSuccess();
+        });
+    const auto encoder = platform::make_encoder({Protocol::spaces, ColourDepth::colours16}, true);
+    const TerminalSize size{80, 24, 0, 0};
+    std::vector<std::uint8_t> surface;
+    for (const char c : frame(*encoder, lines_page(), encoder->fit(size), surface))
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte beyond ASCII";
+}
+
 // The decoders catch what a terminal would: an image cut short, base64 broken.
 TEST(TerminalEncoders, TheDecodersRefuseBrokenBytes) {
     const Page page = busy_page(3);

@@ -29,6 +29,7 @@ TEST(TerminalEncoding, NamesAreAProtocolAndAColourDepth) {
          {Protocol::half_blocks, ColourDepth::colours16},
          {Protocol::half_blocks, ColourDepth::colours16}},
         {"quadrants", {Protocol::quadrants, std::nullopt}, {Protocol::quadrants, ColourDepth::colours256}},
+        {"spaces", {Protocol::spaces, std::nullopt}, {Protocol::spaces, ColourDepth::colours16}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::encoding_named(c.name), c.asked) << c.name;

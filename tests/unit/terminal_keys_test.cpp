@@ -543,6 +543,39 @@ TEST(TerminalKeys, AnswersAreKeptAsideAndKeysAroundThemStay) {
     EXPECT_EQ(replies[0].substr(replies[0].size() - 2), "\033\\");
 }
 
+// xterm's default meta sends Alt+letter as the letter with its eighth bit set, in UTF-8 ("ø" for
+// Alt+x). Where meta is not known to send ESC, such a letter is Alt with it; elsewhere it is the
+// character, in code page 437 where it has one.
+TEST(TerminalKeys, EightBitLettersAreAltWhereMetaMaySendThem) {
+    const struct {
+        std::string bytes;
+        Codes with_eight_bit_meta;
+        Codes without;
+    } cases[] = {
+        {"\xC3\xB8", {0, 45}, {}},      // ø: Alt+x; not in code page 437
+        {"\xC3\xA3", {0, 46}, {}},      // ã: Alt+c
+        {"\xC3\xAD", {0, 50}, {161}},   // í: Alt+m; í in code page 437
+        {"\xC3\x98", {0, 45}, {}},      // Ø: Alt+Shift+x
+        {"\xC3\xA9", {0, 23}, {130}},   // é: Alt+i
+        {"\xC2\xB0", {248}, {248}},     // °: '0' + 128, no letter
+        {"\xC3\xB7", {0, 17}, {246}},   // ÷: Alt+w
+        {"\xE2\x96\x80", {223}, {223}}, // beyond Latin-1: the character
+        {"x\033x\xC3\xB8", {'x', 0, 45, 0, 45}, {'x', 0, 45}},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {true, false}) {
+            platform::TerminalDecoder decoder;
+            decoder.take_eight_bit_meta(on);
+            Codes got = feed_all(decoder, c.bytes);
+            std::vector<std::uint8_t> out;
+            decoder.flush(out);
+            got.insert(got.end(), out.begin(), out.end());
+            EXPECT_EQ(got, on ? c.with_eight_bit_meta : c.without)
+                << printable(c.bytes) << (on ? " meta" : "");
+        }
+    }
+}
+
 TEST(TerminalKeys, EscapeTimeOutIsEscdelayOrAHundredMilliseconds) {
     const struct {
         const char* escdelay;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminal_input.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "program_keys.h"
@@ -36,7 +37,13 @@ void drop_ctrl_l(std::vector<std::uint8_t>& codes) {
     codes.resize(kept);
 }
 
+std::atomic<bool> meta_sends_escape{false};
+
 } // namespace
+
+void terminal_meta_sends_escape(bool on) {
+    meta_sends_escape.store(on);
+}
 
 TerminalInput::TerminalInput(KeyQueue& queue, bool (*redraw_key)())
     : queue_(queue), redraw_key_(redraw_key), escape_timeout_ms_(escape_timeout_ms(std::getenv("ESCDELAY"))) {
@@ -52,6 +59,7 @@ int TerminalInput::wait_ms() const {
 
 void TerminalInput::take(const std::uint8_t* bytes, std::size_t count) {
     codes_.clear();
+    decoder_.take_eight_bit_meta(!meta_sends_escape.load());
     for (std::size_t i = 0; i < count; ++i)
         decoder_.feed(bytes[i], codes_);
     replies_.clear();

@@ -14,6 +14,11 @@
 
 namespace platform {
 
+// Set while the terminal's meta is known to send ESC before a key (a screen set it so). Until
+// then, and inside a multiplexer, which passes that setting on to no terminal, an 8-bit letter is
+// taken as Alt with the letter, as xterm sends it by default. Safe from any thread.
+void terminal_meta_sends_escape(bool on);
+
 class TerminalInput {
   public:
     // `redraw_key`, when given, is called whenever Ctrl+L comes, with which a user asks for the

@@ -218,12 +218,23 @@ void plain(Bytes& held, std::uint8_t byte, Bytes& out) {
     // Anything else cannot start a UTF-8 character and is dropped.
 }
 
-void utf8(Bytes& held, std::uint8_t byte, Bytes& out) {
+// The letter whose eighth bit set gives `c`, or 0.
+char eight_bit_letter(long c) {
+    if (c < 0x80 || c > 0xFF) return 0;
+    const auto letter = static_cast<char>(c - 0x80);
+    return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z') ? letter : 0;
+}
+
+void utf8(Bytes& held, std::uint8_t byte, Bytes& out, bool eight_bit_meta) {
     held.push_back(byte);
     int used = 0;
     const long c = decode_utf8(held.data(), static_cast<int>(held.size()), used);
     if (c >= 0) {
         held.clear();
+        if (const char letter = eight_bit_meta ? eight_bit_letter(c) : 0) {
+            out.insert(out.end(), {0, alt_code(letter)});
+            return;
+        }
         const int code = unicode_to_cp437(static_cast<char32_t>(c));
         if (code >= 0) out.push_back(static_cast<std::uint8_t>(code));
     } else if (static_cast<std::size_t>(used) < held.size()) {
@@ -400,7 +411,7 @@ void TerminalDecoder::feed(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     if (held_.empty()) {
         plain(held_, byte, out);
     } else if (held_[0] != esc) {
-        utf8(held_, byte, out);
+        utf8(held_, byte, out, eight_bit_meta_);
     } else if (held_.size() == 1) {
         after_escape(held_, byte, out);
     } else {

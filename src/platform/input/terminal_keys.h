@@ -34,7 +34,13 @@ class TerminalDecoder {
     // Moves the terminal's answers completed so far, oldest first, to the end of `out`.
     void take_replies(std::vector<std::string>& out);
 
+    // Whether Alt may come as the letter with its eighth bit set (xterm's default, "ø" for Alt+x),
+    // where meta is not known to send ESC: then a Latin-1 letter that is an ASCII letter plus 128
+    // is Alt with that letter.
+    void take_eight_bit_meta(bool on) { eight_bit_meta_ = on; }
+
   private:
+    bool eight_bit_meta_ = false;
     std::vector<std::uint8_t> held_;
     std::vector<std::string> replies_;
 };

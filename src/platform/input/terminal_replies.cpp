@@ -16,11 +16,18 @@ void TerminalReplies::post(const std::vector<std::string>& replies) {
             if (replies_.size() < kMaxKept) replies_.push_back(reply);
     }
     posted_.notify_all();
+    std::lock_guard<std::mutex> hold(call_lock_);
+    if (posted_call_) posted_call_();
 }
 
 void TerminalReplies::clear() {
     std::lock_guard<std::mutex> hold(lock_);
     replies_.clear();
+}
+
+void TerminalReplies::on_post(std::function<void()> posted) {
+    std::lock_guard<std::mutex> hold(call_lock_);
+    posted_call_ = std::move(posted);
 }
 
 std::vector<std::string>

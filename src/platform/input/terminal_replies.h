@@ -19,6 +19,9 @@ class TerminalReplies {
 
     // Forgets the answers kept so far, before asking anew.
     void clear();
+    // Called, from the reader's thread, after each post (empty: nothing). Once this returns, a call
+    // of the one before is over.
+    void on_post(std::function<void()> posted);
 
     // Waits until `done` holds for the answers kept so far, or until `deadline`. Returns the
     // answers, oldest first.
@@ -29,6 +32,8 @@ class TerminalReplies {
     std::mutex lock_;
     std::condition_variable posted_;
     std::vector<std::string> replies_;
+    std::mutex call_lock_;
+    std::function<void()> posted_call_;
 };
 
 // The program's one box of answers. Never destroyed, like the key queue the same reader feeds.

@@ -29,6 +29,7 @@
 #include "posix/terminal_output.h"
 #include "posix/terminfo.h"
 #include "posix/write_all.h"
+#include "terminal/control_sequences.h"
 #include "terminal_io.h"
 
 namespace platform {
@@ -99,8 +100,8 @@ std::size_t way_back(char (&bytes)[2 + HandlerText::kLimit]) {
     const std::string_view leave = leave_graphics.get();
     if (leave.empty()) return 0;
     if (console_write_under_way()) {
-        std::memcpy(bytes, "\x1b\\", 2);
-        size = 2;
+        std::memcpy(bytes, kStringEnd.data(), kStringEnd.size());
+        size = kStringEnd.size();
     }
     std::memcpy(bytes + size, leave.data(), leave.size());
     return size + leave.size();
@@ -458,7 +459,7 @@ void console_clear() {
     // Where the terminal has an entry, it says how it clears, or that it cannot; where it has
     // none, the sequence every ANSI terminal takes.
     static const std::string sequence =
-        terminfo_entry_found() ? terminfo_string("clear") : std::string("\x1b[H\x1b[2J");
+        terminfo_entry_found() ? terminfo_string("clear") : std::string(kHomeAndErase);
     std::fputs(sequence.c_str(), stdout);
 }
 

@@ -2,6 +2,7 @@
 #include "terminfo.h"
 
 // Before term.h, whose capability macros (columns, lines) would rename its members.
+#include "terminal/control_sequences.h"
 #include "terminal_io.h"
 
 #include <curses.h>
@@ -46,17 +47,17 @@ std::string terminfo_string(const char* name) {
 
 namespace {
 
-std::string capability(const char* name, const char* fallback) {
+std::string capability(const char* name, std::string_view fallback) {
     const std::string found = terminfo_string(name);
-    return found.empty() ? fallback : found;
+    return found.empty() ? std::string(fallback) : found;
 }
 
 TerminalDescription describe() {
     TerminalDescription description;
-    description.alternate_screen = capability("smcup", "\x1b[?1049h");
-    description.normal_screen = capability("rmcup", "\x1b[?1049l");
-    description.hide_cursor = capability("civis", "\x1b[?25l");
-    description.show_cursor = capability("cnorm", "\x1b[?25h");
+    description.alternate_screen = capability("smcup", kAlternateScreen);
+    description.normal_screen = capability("rmcup", kNormalScreen);
+    description.hide_cursor = capability("civis", kHideCursor);
+    description.show_cursor = capability("cnorm", kShowCursor);
     description.erase_fills_background = terminfo_entry_found() && tigetflag("bce") > 0;
     const int colours = terminfo_entry_found() ? tigetnum("colors") : -1;
     description.colours = colours > 0 ? colours : 0;

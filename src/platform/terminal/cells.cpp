@@ -63,12 +63,17 @@ void CellBlocks::encode_cells(const std::vector<std::uint8_t>& surface, int colu
                 shown[across + dx] = lower[x + static_cast<std::size_t>(dx)];
             }
             if (at_row != r || at_column != c) put_cursor(row + r, column + c, out);
-            draw(shown, pen, out);
+            draw(shown, c, r, pen, out);
             at_row = r;
             // After the last column the cursor waits at it; the next cell is placed explicitly.
             at_column = c + 1 < columns ? c + 1 : -1;
         }
     }
+}
+
+unsigned CellBlocks::drawn_in(const std::uint8_t* parts, int column, int row, int k) const {
+    if (page_ == nullptr) return 1u << (parts[k] & 15);
+    return colours_drawn(*page_, *fit_, column * across_ + k % across_, row * down_ + k / across_);
 }
 
 bool quadrants_show_more(const TerminalSize& size) {
@@ -77,8 +82,8 @@ bool quadrants_show_more(const TerminalSize& size) {
 }
 
 bool draws_quadrants(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
-    return answers.attributes && !in_multiplexer(environment) && !shows_nothing(environment) &&
-           environment.term.substr(0, 5) != "linux";
+    return answers.attributes && environment.not_utf8.empty() && !in_multiplexer(environment) &&
+           !shows_nothing(environment) && environment.term.substr(0, 5) != "linux";
 }
 
 } // namespace platform

@@ -23,6 +23,14 @@ class CellBlocks : public Encoder {
     void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) override {
         encode(surface, fit.width / across_, fit.height / down_, out, fit.row, fit.column);
     }
+    void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, const Page& page,
+                std::string& out) override {
+        page_ = &page;
+        fit_ = &fit;
+        encode(surface, fit, out);
+        page_ = nullptr;
+        fit_ = nullptr;
+    }
     // The surface is columns x rows cells of parts, its top left at the terminal's cell (row,
     // column). After forget() every cell is sent.
     void encode(const std::vector<std::uint8_t>& surface, int columns, int rows, std::string& out,
@@ -35,9 +43,13 @@ class CellBlocks : public Encoder {
         int foreground = -1;
         int background = -1;
     };
-    // One cell of these parts (row by row), its colours set first where they differ from the pen's.
-    virtual void draw(const std::uint8_t* parts, Pen& pen, std::string& out) const = 0;
+    // One cell of these parts (row by row), its colours set first where they differ from the pen's;
+    // the cell is (column, row) of the surface's cells.
+    virtual void draw(const std::uint8_t* parts, int column, int row, Pen& pen, std::string& out) const = 0;
     void set(Pen& pen, int foreground, int background, std::string& out) const;
+    // The colours drawn in the block of the cell's part k (row by row), bit c for colour c; where
+    // the page is not at hand, the part's own colour.
+    unsigned drawn_in(const std::uint8_t* parts, int column, int row, int k) const;
 
   private:
     template <int across>
@@ -50,6 +62,8 @@ class CellBlocks : public Encoder {
     int down_;
     std::vector<std::uint8_t> shown_; // each cell's parts, as sent
     int columns_ = 0;
+    const Page* page_ = nullptr; // the page being encoded, with its fit, when at hand
+    const Fit* fit_ = nullptr;
 };
 
 // Cells of "\u2580", the upper half-cell the foreground colour and the lower the background (a space
@@ -59,17 +73,30 @@ class HalfBlocks final : public CellBlocks {
     HalfBlocks(ColourDepth colours, bool erase_fills) : CellBlocks(colours, erase_fills, 1, 2) {}
 
   private:
-    void draw(const std::uint8_t* parts, Pen& pen, std::string& out) const override;
+    void draw(const std::uint8_t* parts, int column, int row, Pen& pen, std::string& out) const override;
 };
 
 // Cells of the quadrant characters, two colours a cell: the one drawn most in its quarters, and
-// the one drawn most in the rest, any other colour taking the first's place so that no line is lost.
+// the one drawn most in the rest. Where the quarters hold more than two, the two that show a
+// colour drawn in each quarter's block, if any two do; else any other colour takes the first's
+// place, so that no line is lost.
 class Quadrants final : public CellBlocks {
   public:
     Quadrants(ColourDepth colours, bool erase_fills) : CellBlocks(colours, erase_fills, 2, 2) {}
 
   private:
-    void draw(const std::uint8_t* parts, Pen& pen, std::string& out) const override;
+    void draw(const std::uint8_t* parts, int column, int row, Pen& pen, std::string& out) const override;
+};
+
+// Cells of spaces in the background colour, for a terminal that takes no UTF-8: the surface is the
+// half-blocks' and each cell shows the colour drawn in its two halves, as any reduction does, so
+// no line is lost.
+class Spaces final : public CellBlocks {
+  public:
+    Spaces(ColourDepth colours, bool erase_fills) : CellBlocks(colours, erase_fills, 1, 2) {}
+
+  private:
+    void draw(const std::uint8_t* parts, int column, int row, Pen& pen, std::string& out) const override;
 };
 
 // Whether quadrants show more of the page than half-blocks in a terminal of this size: where the

@@ -16,6 +16,39 @@ inline constexpr std::string_view kEraseScreen = "\x1b[2J"; // every cell blank,
 inline constexpr std::string_view kBlackBackground = "\x1b[40m";
 inline constexpr std::string_view kAttributesOff = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J"; // attributes off, home, erase
+inline constexpr std::string_view kHomeAndErase = "\x1b[H\x1b[2J";       // home, then erase: a clear screen
+// xterm's own, for a terminal whose terminfo entry names none: the alternate screen taken and
+// left, the cursor hidden and shown.
+inline constexpr std::string_view kAlternateScreen = "\x1b[?1049h";
+inline constexpr std::string_view kNormalScreen = "\x1b[?1049l";
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Meta (Alt) sends ESC before the key (xterm's own default sends an 8-bit character); the
+// terminal's setting saved before and restored after (XTSAVE, XTRESTORE).
+inline constexpr std::string_view kMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+inline constexpr std::string_view kMetaRestored = "\x1b[?1036r";
+// kitty graphics: every image deleted, its data freed (d=A), no answer (q=2).
+inline constexpr std::string_view kDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
+
+// The questions and how their answers begin. kitty's graphics query, a 1 x 1 image id 31 asked
+// about and not shown (answered `APC G i=31;OK ST` where the protocol is had).
+inline constexpr std::string_view kAskKittyGraphics = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+inline constexpr std::string_view kKittyAnswer = "\x1b_G";
+// The window's and a cell's size in pixels (answered `CSI 4 ; h ; w t`, `CSI 6 ; h ; w t`).
+inline constexpr std::string_view kAskWindowPixels = "\x1b[14t";
+inline constexpr std::string_view kAskCellPixels = "\x1b[16t";
+// The secondary device attributes (answered `CSI > class ; version ; ... c`) and the primary
+// (answered `CSI ? class ; features ... c`, which XTSMGRAPHICS's answers begin as too).
+inline constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
+inline constexpr std::string_view kSecondaryAnswer = "\x1b[>";
+inline constexpr std::string_view kAskPrimaryAttributes = "\x1b[c";
+inline constexpr std::string_view kPrivateAnswer = "\x1b[?";
+// DECRQSS of the graphic rendition in force (answered `DCS 1 $ r ... m ST`).
+inline constexpr std::string_view kAskRendition = "\x1bP$qm\x1b\\";
+inline constexpr std::string_view kRenditionAnswer = "\x1bP1$r";
+// A palette entry reported: `OSC 4 ; n ; rgb:... ST` (or BEL).
+inline constexpr std::string_view kPaletteAnswer = "\x1b]4;";
+
 // The palette (OSC 4 ; n ; colour, several entries in one; "?" for a colour asks it, answered
 // `OSC 4 ; n ; rgb:... ST`), and entries given back the terminal's own default (OSC 104 ; n ...;
 // with no entry, every one).

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 
 #include "control_sequences.h"
 
@@ -45,7 +44,7 @@ bool starts(std::string_view s, std::string_view prefix) {
 }
 
 bool is_attributes(std::string_view reply) {
-    return reply.size() >= 4 && starts(reply, "\x1b[?") && reply.back() == 'c';
+    return reply.size() >= 4 && starts(reply, kPrivateAnswer) && reply.back() == 'c';
 }
 
 // What DECRQSS says of the colours in force, "0;48:2::1:2:3": whether the background is the
@@ -95,7 +94,7 @@ bool is_rgb(std::string_view colour) {
 void read_palette_entry(std::string_view entry, std::array<std::string, 16>& colours) {
     if (!entry.empty() && entry.back() == '\a')
         entry.remove_suffix(1);
-    else if (entry.size() >= 2 && entry.substr(entry.size() - 2) == "\x1b\\")
+    else if (entry.size() >= 2 && entry.substr(entry.size() - 2) == kStringEnd)
         entry.remove_suffix(2);
     const std::size_t semicolon = entry.find(';');
     if (semicolon == std::string_view::npos) return;
@@ -128,14 +127,19 @@ bool shows_nothing(const TerminalEnvironment& environment) {
 std::string terminal_questions(const TerminalEnvironment& environment, const Questions& asked) {
     std::string q;
     const bool strings = !in_multiplexer(environment) && environment.term != "linux";
-    if (strings && asked.kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-    if (asked.sizes) q += "\x1b[14t\x1b[16t";
-    if (asked.secondary) q += "\x1b[>c";
+    if (strings && asked.kitty) q += kAskKittyGraphics;
+    if (asked.sizes) {
+        q += kAskWindowPixels;
+        q += kAskCellPixels;
+    }
+    if (asked.secondary) q += kAskSecondaryAttributes;
     if (strings && asked.colours) {
-        char probe[64];
-        std::snprintf(probe, sizeof probe, "\x1b[48;2;%d;%d;%dm\x1bP$qm\x1b\\\x1b[0m", kProbeRed, kProbeGreen,
-                      kProbeBlue);
-        q += probe;
+        // The probe colour set as the background, the rendition asked, and the attributes off.
+        q += kCsi;
+        q += "48;2;" + std::to_string(kProbeRed) + ';' + std::to_string(kProbeGreen) + ';' +
+             std::to_string(kProbeBlue) + 'm';
+        q += kAskRendition;
+        q += kAttributesOff;
     }
     if (strings && asked.palette) {
         for (int n = 0; n < 16; ++n) {
@@ -149,7 +153,7 @@ std::string terminal_questions(const TerminalEnvironment& environment, const Que
         q += kAskSixelSize;
         q += kAskLargestSixel;
     }
-    if (!q.empty()) q += "\x1b[c";
+    if (!q.empty()) q += kAskPrimaryAttributes;
     return q;
 }
 
@@ -161,6 +165,7 @@ Questions questions_for(const std::optional<EncodingRequest>& forced) {
     case Protocol::sixel: asked.sizes = asked.sixel = true; break;
     case Protocol::half_blocks:
     case Protocol::quadrants:
+    case Protocol::spaces:
         asked.palette = forced->colours.value_or(ColourDepth::colours16) == ColourDepth::colours16;
         asked.secondary = asked.colours = !forced->colours;
         break;
@@ -183,19 +188,19 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
             // The first number is the terminal's class; the rest are its features.
             for (std::size_t i = 1; i < listed.size(); ++i)
                 if (listed[i] == 4) answers.sixel = true;
-        } else if (reply.size() >= 4 && starts(reply, "\x1b[>") && reply.back() == 'c') {
+        } else if (reply.size() >= 4 && starts(reply, kSecondaryAnswer) && reply.back() == 'c') {
             const std::vector<int> listed = numbers(reply.substr(3, reply.size() - 4));
             answers.secondary = listed[0];
             answers.version = listed.size() > 1 ? listed[1] : 0;
-        } else if (starts(reply, "\x1b_G")) {
+        } else if (starts(reply, kKittyAnswer)) {
             const std::size_t body = reply.find(';');
             if (body != std::string_view::npos && reply.substr(body + 1, 2) == "OK") answers.kitty = true;
-        } else if (starts(reply, "\x1bP1$r") && reply.size() >= 8) {
+        } else if (starts(reply, kRenditionAnswer) && reply.size() >= 8) {
             answers.direct_colour = reads_back_probe(reply.substr(5, reply.size() - 8));
-        } else if (starts(reply, "\x1b]4;")) {
+        } else if (starts(reply, kPaletteAnswer)) {
             answers.palette = true;
             read_palette_entry(reply.substr(4), answers.palette_colours);
-        } else if (starts(reply, "\x1b[?") && reply.back() == 'S') {
+        } else if (starts(reply, kPrivateAnswer) && reply.back() == 'S') {
             // XTSMGRAPHICS: the item, 0 for success, the value(s). Of the image sizes (now, and
             // the largest it may be set to) the larger holds when the window grows.
             const std::vector<int> listed = numbers(reply.substr(3, reply.size() - 4));
@@ -207,7 +212,7 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
                 read_size({0, listed[3], listed[2]}, kMaxWindowSide, kMaxWindowSide, width, height);
             answers.sixel_width = std::max(answers.sixel_width, width);
             answers.sixel_height = std::max(answers.sixel_height, height);
-        } else if (reply.size() > 3 && starts(reply, "\x1b[") && reply.back() == 't') {
+        } else if (reply.size() > 3 && starts(reply, kCsi) && reply.back() == 't') {
             const std::vector<int> listed = numbers(reply.substr(2, reply.size() - 3));
             if (listed.empty()) continue;
             if (listed[0] == 4)
@@ -218,6 +223,26 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
         }
     }
     return answers;
+}
+
+std::string locale_not_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const struct {
+        const char* name;
+        const char* value;
+    } variables[] = {{"LC_ALL", lc_all}, {"LC_CTYPE", lc_ctype}, {"LANG", lang}};
+    for (const auto& v : variables) {
+        if (v.value == nullptr || *v.value == '\0') continue;
+        std::string_view codeset = v.value;
+        const std::size_t dot = codeset.find('.');
+        codeset = dot == std::string_view::npos ? std::string_view{} : codeset.substr(dot + 1);
+        codeset = codeset.substr(0, codeset.find('@'));
+        std::string lower;
+        for (const char c : codeset)
+            if (c != '-') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "utf8") return "";
+        return std::string(v.name) + "=" + v.value;
+    }
+    return "LANG unset";
 }
 
 bool cell_named(std::string_view value, int& width, int& height) {
@@ -237,14 +262,11 @@ bool cell_named(std::string_view value, int& width, int& height) {
     return true;
 }
 
-Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
-                       bool sixel_too_small) {
-    if (answers.kitty)
-        return {{Protocol::kitty, ColourDepth::truecolor}, "the terminal answers kitty's graphics query"};
-    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
-    if (answers.sixel && !few_registers && !sixel_too_small)
-        return {{Protocol::sixel, ColourDepth::truecolor}, "the terminal lists sixel graphics"};
+namespace {
 
+// Characters, since the terminal takes neither image: in which colours, and why.
+Choice choose_cells(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
+    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
     std::string why;
     const bool tmux = answers.secondary == kTmux || (answers.secondary < 0 && environment.in_tmux);
     const bool screen =
@@ -282,6 +304,25 @@ Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment
     why += "; " + colours_of_term(environment);
     if (!said_truecolour && environment.colorterm.empty()) why += " and COLORTERM is unset";
     return {{Protocol::half_blocks, ColourDepth::colours16}, why};
+}
+
+} // namespace
+
+Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                       bool sixel_too_small) {
+    if (answers.kitty)
+        return {{Protocol::kitty, ColourDepth::truecolor}, "the terminal answers kitty's graphics query"};
+    const bool few_registers = answers.colour_registers > 0 && answers.colour_registers < kSixelColours;
+    if (answers.sixel && !few_registers && !sixel_too_small)
+        return {{Protocol::sixel, ColourDepth::truecolor}, "the terminal lists sixel graphics"};
+    Choice cells = choose_cells(answers, environment);
+    // A terminal that takes no UTF-8 shows a block character as bytes of another character set,
+    // some of them controls.
+    if (!environment.not_utf8.empty()) {
+        cells.encoding.protocol = Protocol::spaces;
+        cells.why += "; the locale (" + environment.not_utf8 + ") is not UTF-8, so coloured spaces";
+    }
+    return cells;
 }
 
 } // namespace platform

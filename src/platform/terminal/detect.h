@@ -21,7 +21,15 @@ struct TerminalEnvironment {
     bool in_screen = false;    // STY is set (GNU screen)
     int described_colours = 0; // the colours of TERM's terminfo entry, 0 when it says nothing
     bool answers_read = true;  // standard input is the terminal, so its answers can be read
+    // What makes the locale's characters other than UTF-8, as "LC_ALL=C" or "LANG unset"; empty
+    // when they are UTF-8.
+    std::string not_utf8 = {};
 };
+
+// What locale_not_utf8 says of the locale these variables make (each null or empty when unset):
+// the first set of LC_ALL, LC_CTYPE and LANG names it, and its characters are UTF-8 when its
+// codeset is ("en_US.UTF-8", "C.utf8"); with none set it is the C locale's, ASCII.
+std::string locale_not_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 // A multiplexer shows an APC or DCS string it does not know as its window's title: inside one,
 // nothing but plain control sequences is asked.
@@ -93,11 +101,11 @@ struct Choice {
     bool fallback() const { return in_cells(encoding.protocol); }
 };
 
-// kitty's protocol, else sixel, else half-blocks: in true colour when the terminal read back a
-// colour set in 24 bits or an honest COLORTERM says so, in 256 colours when its terminfo entry has
-// them, else in the 16. COLORTERM is not believed inside GNU screen before version 5, which shows
-// no true colour whatever the terminal around it can. Sixel needs 16 colour registers, and is
-// passed over where `sixel_too_small`: its largest image shows less of the page than the cells would.
+// kitty's protocol, else sixel, else half-blocks (coloured spaces where the locale is not UTF-8): in true
+// colour when the terminal read back a colour set in 24 bits or an honest COLORTERM says so, in 256 colours
+// when its terminfo entry has them, else in the 16. COLORTERM is not believed inside GNU screen before
+// version 5, which shows no true colour whatever the terminal around it can. Sixel needs 16 colour registers,
+// and is passed over where `sixel_too_small`: its largest image shows less of the page than the cells would.
 Choice choose_encoding(const TerminalAnswers& answers, const TerminalEnvironment& environment,
                        bool sixel_too_small = false);
 

@@ -16,6 +16,7 @@ constexpr ProtocolEncoder kEncoders[] = {
     {Protocol::sixel, make_sixel},
     {Protocol::half_blocks, make_half_blocks},
     {Protocol::quadrants, make_quadrants},
+    {Protocol::spaces, make_spaces},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The ways a terminal is given the picture, one encoder for each protocol: a sixel image, a kitty
-// graphics image (PNG), and character cells with colours (cells.h), as half-blocks or quadrants. Each takes
+// graphics image (PNG), and character cells with colours (cells.h), as half-blocks, quadrants or
+// coloured spaces. Each takes
 // the surface as colour indices (fit.h), drawn for the fit it chose for the terminal's size.
 #pragma once
 
@@ -22,6 +23,13 @@ class Encoder {
     virtual Fit fit(const TerminalSize& size) const = 0;
     // A frame of `surface`, drawn for `fit`, appended to `out`.
     virtual void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, std::string& out) = 0;
+    // The same where the page the surface was drawn from is at hand, for an encoder that looks at
+    // which colours each unit's block holds.
+    virtual void encode(const std::vector<std::uint8_t>& surface, const Fit& fit, const Page& page,
+                        std::string& out) {
+        (void)page;
+        encode(surface, fit, out);
+    }
     // Nothing sent before can be counted on (the screen was cleared): the next frame is sent whole.
     virtual void forget() {}
     // What takes the picture off the screen when leaving, before the screen is cleared.
@@ -37,6 +45,7 @@ std::unique_ptr<Encoder> make_sixel(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_kitty(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_half_blocks(ColourDepth colours, bool erase_fills);
 std::unique_ptr<Encoder> make_quadrants(ColourDepth colours, bool erase_fills);
+std::unique_ptr<Encoder> make_spaces(ColourDepth colours, bool erase_fills);
 
 // Whether the sixel image a terminal of this size draws (within the largest it says it draws)
 // shows less of the page than quadrants in its cells would.

@@ -18,6 +18,7 @@ const NamedEncoding kNamedEncodings[] = {
     {"256", {Protocol::half_blocks, ColourDepth::colours256}},
     {"16", {Protocol::half_blocks, ColourDepth::colours16}},
     {"quadrants", {Protocol::quadrants, std::nullopt}},
+    {"spaces", {Protocol::spaces, std::nullopt}},
 };
 
 } // namespace

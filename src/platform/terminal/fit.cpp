@@ -141,6 +141,19 @@ void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surfa
         draw_units(page, fit, y, 0, fit.columns.size(), surface);
 }
 
+unsigned colours_drawn(const Page& page, const Fit& fit, int x, int y) {
+    const int px = x - fit.picture.x;
+    const int py = y - fit.picture.y;
+    if (px < 0 || py < 0 || px >= fit.picture.width || py >= fit.picture.height) return 1;
+    const Span rows = fit.rows[static_cast<std::size_t>(py)];
+    const Span columns = fit.columns[static_cast<std::size_t>(px)];
+    unsigned colours = 0;
+    for (int row = rows.first; row < rows.last; ++row)
+        for (int column = columns.first; column < columns.last; ++column)
+            colours |= 1u << (page.get(column, row) & 15);
+    return colours;
+}
+
 const std::vector<std::uint8_t>& FitSurface::draw(const Page& page, const Fit& fit) {
     const Placement& p = fit.picture;
     if (fit.width != width_ || fit.height != height_ || p.x != picture_.x || p.y != picture_.y ||

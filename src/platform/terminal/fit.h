@@ -65,6 +65,10 @@ Fit fit_cells(const TerminalSize& size, int across, int down);
 // line vanishes however small the surface.
 void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surface);
 
+// The colours drawn in the page pixels that unit (x, y) of the surface stands for, bit c for colour
+// c: black alone outside the picture.
+unsigned colours_drawn(const Page& page, const Fit& fit, int x, int y);
+
 // draw_fit's surface kept from frame to frame: a page drawn for the fit drawn before reduces again
 // only the units whose page pixels changed since.
 class FitSurface {

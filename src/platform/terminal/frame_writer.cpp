@@ -131,7 +131,7 @@ void FrameWriter::compose(bool whole) {
             bytes_ += kAttributesOff;
         }
     }
-    encoder_->encode(surface_.draw(last_, fit_), fit_, bytes_);
+    encoder_->encode(surface_.draw(last_, fit_), fit_, last_, bytes_);
 }
 
 } // namespace platform

@@ -11,7 +11,7 @@ constexpr const char* kUpperHalf = "\xE2\x96\x80";
 
 } // namespace
 
-void HalfBlocks::draw(const std::uint8_t* parts, Pen& pen, std::string& out) const {
+void HalfBlocks::draw(const std::uint8_t* parts, int, int, Pen& pen, std::string& out) const {
     const std::uint8_t top = parts[0];
     const std::uint8_t bottom = parts[1];
     if (top == bottom) {

@@ -28,7 +28,6 @@ constexpr int kCompression = 1;
 constexpr std::size_t kPiece = 4096;
 
 // Takes every kitty image off the screen.
-constexpr std::string_view kDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 class Kitty final : public Encoder {
   public:

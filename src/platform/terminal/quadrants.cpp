@@ -30,12 +30,58 @@ constexpr std::array<const char*, 16> kQuadrant = {
     "\xE2\x96\x88",
 };
 
+// Of the colours drawn in each quarter's block (`drawn`, black only where nothing else is), two
+// that show one in every quarter, and for each quarter the one it shows: its own (`parts`) where it
+// is one of them. The pair that keeps most quarters their own; false where no two do.
+bool pair_for_blocks(const std::uint8_t* parts, const std::array<unsigned, 4>& drawn,
+                     std::array<std::uint8_t, 4>& shown) {
+    int best = -1;
+    for (int a = 0; a < 16; ++a)
+        for (int b = a + 1; b < 16; ++b) {
+            const unsigned pair = (1u << a) | (1u << b);
+            int own = 0;
+            bool fits = true;
+            for (int k = 0; k < 4 && fits; ++k) {
+                fits = (drawn[static_cast<std::size_t>(k)] & pair) != 0;
+                own += (pair >> parts[k] & 1u) != 0;
+            }
+            if (!fits || own <= best) continue;
+            best = own;
+            for (int k = 0; k < 4; ++k) {
+                const unsigned d = drawn[static_cast<std::size_t>(k)];
+                shown[static_cast<std::size_t>(k)] =
+                    (pair >> parts[k] & 1u) != 0 ? parts[k]
+                                                 : static_cast<std::uint8_t>((d >> a & 1u) != 0 ? a : b);
+            }
+        }
+    return best >= 0;
+}
+
 } // namespace
 
-void Quadrants::draw(const std::uint8_t* parts, Pen& pen, std::string& out) const {
+void Quadrants::draw(const std::uint8_t* given, int column, int row, Pen& pen, std::string& out) const {
     std::array<int, 16> drawn{};
     for (int k = 0; k < 4; ++k)
-        ++drawn[parts[k] & 15];
+        ++drawn[given[k] & 15];
+    int colours = 0;
+    for (const int n : drawn)
+        colours += n > 0;
+    // More than two colours: where two show a colour drawn in every quarter's block, those.
+    std::array<std::uint8_t, 4> fitted{};
+    const std::uint8_t* parts = given;
+    if (colours > 2) {
+        std::array<unsigned, 4> blocks{};
+        for (int k = 0; k < 4; ++k) {
+            const unsigned d = drawn_in(given, column, row, k);
+            blocks[static_cast<std::size_t>(k)] = (d & ~1u) != 0 ? d & ~1u : 1u;
+        }
+        if (pair_for_blocks(given, blocks, fitted)) {
+            parts = fitted.data();
+            drawn.fill(0);
+            for (int k = 0; k < 4; ++k)
+                ++drawn[parts[k]];
+        }
+    }
     const std::uint8_t first = colour_by_votes(drawn.data());
     // The other colour: the one drawn most of the rest, black before another on a tie.
     int second = -1;

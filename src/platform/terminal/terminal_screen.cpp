@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminal_screen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "control_sequences.h"
 #include "frame_writer.h"
 #include "input/key_queue.h"
+#include "input/terminal_input.h"
 #include "input/terminal_replies.h"
 #include "terminal_io.h"
 
@@ -24,12 +26,11 @@ namespace {
 constexpr int kAnswerTimeoutMs = 1500;
 // With the encoding chosen by the user the answers only tell the cell's size: not waited for as long.
 constexpr int kForcedAnswerTimeoutMs = 200;
-// How long, when leaving, answers still due are waited for, so they reach no program after this.
-constexpr int kLateAnswerMs = 500;
-// Meta (Alt) sends ESC before the key (xterm's own default sends an 8-bit character); the
-// terminal's setting is saved before and restored after (XTSAVE, XTRESTORE).
-constexpr std::string_view kMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
-constexpr std::string_view kMetaRestored = "\x1b[?1036r";
+// Answers still due are read, at the latest, until this long after the questions went out (at
+// least kLastAnswerMs when leaving), so that they reach no program after this one. Their own
+// last, the primary device attributes, is the fence: every answer comes before it.
+constexpr int kAnswerBoundMs = 4000;
+constexpr int kLastAnswerMs = 500;
 // Frames closer than this are not written while keys are queued: one display refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
@@ -59,23 +60,27 @@ TerminalEnvironment environment_now() {
     environment.in_screen = !variable("STY").empty();
     environment.described_colours = terminal_description().colours;
     environment.answers_read = console_input_is_terminal();
+    environment.not_utf8 =
+        locale_not_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     return environment;
 }
 
 // The questions go out and the reader thread, which owns the terminal's input, hands the
-// answers over; keys typed meanwhile go on to the key queue in their order.
+// answers over; keys typed meanwhile go on to the key queue in their order. `complete` is false
+// when the answers are still due at the time-out; `asked` is when they went out.
 TerminalAnswers ask_terminal(const TerminalEnvironment& environment, const Questions& asked, int timeout_ms,
-                             bool& complete) {
+                             bool& complete, std::chrono::steady_clock::time_point& asked_at) {
     complete = true;
     if (!console_input_is_terminal()) return {};
     start_terminal_reader(key_queue());
     const std::string questions = terminal_questions(environment, asked);
     if (questions.empty()) return {};
     TerminalReplies& replies = terminal_replies();
+    asked_at = std::chrono::steady_clock::now();
     replies.clear();
     console_write(questions);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    const std::vector<std::string> got = replies.wait_until(deadline, answers_complete);
+    const std::vector<std::string> got =
+        replies.wait_until(asked_at + std::chrono::milliseconds(timeout_ms), answers_complete);
     complete = answers_complete(got);
     return read_answers(got);
 }
@@ -83,6 +88,14 @@ TerminalAnswers ask_terminal(const TerminalEnvironment& environment, const Quest
 std::string& said_at_exit() {
     static std::string& said = *new std::string;
     return said;
+}
+
+const char* protocol_in_words(Protocol protocol) {
+    switch (protocol) {
+    case Protocol::quadrants: return "quadrants";
+    case Protocol::spaces: return "coloured spaces";
+    default: return "half-blocks";
+    }
 }
 
 std::string depth_in_words(ColourDepth depth) {
@@ -113,6 +126,41 @@ Choice choice_for(const TerminalAnswers& answers, const TerminalEnvironment& env
     return {{forced->protocol, colours}, ""};
 }
 
+// The picture for these answers: its encoder on a writer of its own, what takes it off the screen
+// (and gives back the palette it set), and the line said at the end on the encoding chosen.
+struct Picture {
+    std::shared_ptr<FrameWriter> writer;
+    std::string off;
+    std::string said;
+};
+
+bool make_picture(const TerminalAnswers& answers, const TerminalEnvironment& environment,
+                  const std::optional<EncodingRequest>& forced, Picture& picture, std::string& reason) {
+    const Choice choice = choice_for(answers, environment, forced);
+    const Encoding encoding = choice.encoding;
+    std::unique_ptr<Encoder> encoder = make_encoder(encoding, terminal_description().erase_fills_background);
+    // In 16 colours the terminal's own palette would decide them (brown as its yellow): where it
+    // reported an entry of its palette, the palette is set to the page's for the run.
+    const bool set_palette =
+        in_cells(encoding.protocol) && encoding.colours == ColourDepth::colours16 && answers.palette;
+    picture.off = std::string(encoder->leave()) + std::string(kClearScreen);
+    if (set_palette) picture.off += palette_given_back(answers.palette_colours);
+    picture.said.clear();
+    if (!forced && choice.fallback())
+        picture.said = std::string("the picture in the terminal was ") +
+                       protocol_in_words(encoding.protocol) + " in " + depth_in_words(encoding.colours) +
+                       ": " + choice.why;
+    picture.writer =
+        std::make_shared<FrameWriter>(std::move(encoder), answers, set_palette ? ega_palette() : "");
+    return FrameWriter::start(picture.writer, reason);
+}
+
+TerminalAnswers with_named_cell(TerminalAnswers answers) {
+    if (const char* cell = std::getenv("ZIZE_CELL"))
+        answers.cell_named = cell_named(cell, answers.cell_width, answers.cell_height);
+    return answers;
+}
+
 } // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& device,
@@ -133,62 +181,60 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     }
     console_start();
     bool complete = true;
-    TerminalAnswers answers = ask_terminal(environment, questions_for(forced),
-                                           forced ? kForcedAnswerTimeoutMs : kAnswerTimeoutMs, complete);
-    if (const char* cell = std::getenv("ZIZE_CELL"))
-        answers.cell_named = cell_named(cell, answers.cell_width, answers.cell_height);
+    std::chrono::steady_clock::time_point asked_at{};
+    const TerminalAnswers answers =
+        with_named_cell(ask_terminal(environment, questions_for(forced),
+                                     forced ? kForcedAnswerTimeoutMs : kAnswerTimeoutMs, complete, asked_at));
     const TerminalDescription& described = terminal_description();
-    const Choice choice = choice_for(answers, environment, forced);
-    const Encoding encoding = choice.encoding;
-    std::unique_ptr<Encoder> encoder = make_encoder(encoding, described.erase_fills_background);
-    // In 16 colours the terminal's own palette would decide them (brown as its yellow): where it
-    // reported an entry of its palette, the palette is set to the page's for the run.
-    const bool set_palette =
-        in_cells(encoding.protocol) && encoding.colours == ColourDepth::colours16 && answers.palette;
     const bool meta = !in_multiplexer(environment);
-
     std::string enter = described.alternate_screen + described.hide_cursor;
     if (meta) enter += kMetaSendsEscape;
     enter += kClearScreen;
-    std::string leave = std::string(encoder->leave()) + std::string(kClearScreen);
-    if (set_palette) leave += palette_given_back(answers.palette_colours);
-    if (meta) leave += kMetaRestored;
-    leave += described.normal_screen + described.show_cursor;
+    std::string back = meta ? std::string(kMetaRestored) : std::string();
+    back += described.normal_screen + described.show_cursor;
 
     // The writer first: a screen that cannot draw does not take the terminal.
-    auto writer =
-        std::make_shared<FrameWriter>(std::move(encoder), answers, set_palette ? ega_palette() : "");
-    if (!FrameWriter::start(writer, reason)) return nullptr;
+    Picture picture;
+    if (!make_picture(answers, environment, forced, picture, reason)) return nullptr;
     console_write(enter);
-    console_graphics_mode(enter, leave, redraw_whole);
-    active_writer.store(writer.get());
+    terminal_meta_sends_escape(meta);
+    console_graphics_mode(enter, picture.off + back, redraw_whole);
+    active_writer.store(picture.writer.get());
     console_on_resize(redraw_whole);
-    std::string said;
-    if (!forced && choice.fallback())
-        said = std::string("the picture in the terminal was ") +
-               (encoding.protocol == Protocol::quadrants ? "quadrants" : "half-blocks") + " in " +
-               depth_in_words(encoding.colours) + ": " + choice.why;
-    return std::unique_ptr<TerminalScreen>(
-        new TerminalScreen(device, std::move(writer), std::move(leave), std::move(said), !complete));
+    std::unique_ptr<TerminalScreen> screen(
+        new TerminalScreen(device, std::move(picture.writer), std::move(enter), std::move(back),
+                           std::move(picture.off), std::move(picture.said)));
+    screen->environment_ = environment;
+    screen->forced_ = forced;
+    if (!complete) {
+        screen->answers_due_ = true;
+        screen->answers_bound_ = asked_at + std::chrono::milliseconds(kAnswerBoundMs);
+        WakeFlag& woken = screen->woken_;
+        terminal_replies().on_post([&woken] { woken.wake(); });
+    }
+    return screen;
 }
 
 TerminalScreen::TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer,
-                               std::string leave, std::string said, bool answers_due)
-    : device_(device), writer_(std::move(writer)), leave_(std::move(leave)), said_(std::move(said)),
-      answers_due_(answers_due) {}
+                               std::string enter, std::string back, std::string off, std::string said)
+    : device_(device), writer_(std::move(writer)), enter_(std::move(enter)), back_(std::move(back)),
+      off_(std::move(off)), said_(std::move(said)) {}
 
 TerminalScreen::~TerminalScreen() {
+    terminal_replies().on_post(nullptr);
     console_on_resize(nullptr);
     active_writer.store(nullptr);
     // A frame being written is finished first: cut off, it would leave the terminal inside an
     // image or an escape sequence.
     writer_->stop(1000);
     console_graphics_mode("", "", nullptr);
-    console_write(leave_);
+    console_write(off_ + back_);
+    terminal_meta_sends_escape(false);
     // Answers a slow link still carries are read here, not by the program that comes next.
     if (answers_due_)
-        terminal_replies().wait_until(
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateAnswerMs), answers_complete);
+        terminal_replies().wait_until(std::max(answers_bound_, std::chrono::steady_clock::now() +
+                                                                   std::chrono::milliseconds(kLastAnswerMs)),
+                                      answers_complete);
     // Said when the program ends, after the text screen it goes back to has been cleared.
     if (!said_.empty()) {
         said_at_exit() = said_;
@@ -197,7 +243,32 @@ TerminalScreen::~TerminalScreen() {
     }
 }
 
+// Answers that come after the wait choose again: the picture is drawn anew in what they allow (sixel
+// where the terminal lists it, its cells' size, its palette).
+void TerminalScreen::take_late_answers() {
+    if (!answers_due_) return;
+    const std::vector<std::string> got =
+        terminal_replies().wait_until(std::chrono::steady_clock::now(), answers_complete);
+    if (!answers_complete(got)) return;
+    answers_due_ = false;
+    terminal_replies().on_post(nullptr);
+    Picture picture;
+    std::string reason;
+    if (!make_picture(with_named_cell(read_answers(got)), environment_, forced_, picture, reason)) return;
+    active_writer.store(nullptr);
+    writer_->stop(1000);
+    console_write(off_);
+    writer_ = std::move(picture.writer);
+    off_ = std::move(picture.off);
+    said_ = std::move(picture.said);
+    console_graphics_mode(enter_, off_ + back_, redraw_whole);
+    active_writer.store(writer_.get());
+    handed_generation_ = ~std::uint64_t{0};
+    refresh(true);
+}
+
 void TerminalScreen::refresh(bool now) {
+    take_late_answers();
     if (device_.visual_generation() == handed_generation_) return;
     const std::uint64_t t = now_ms();
     if (!now && t - last_handed_ms_ < kRefreshMs) return;
@@ -208,6 +279,7 @@ void TerminalScreen::refresh(bool now) {
 
 void TerminalScreen::wait(int timeout_ms, std::vector<std::uint8_t>&) {
     woken_.wait(timeout_ms);
+    take_late_answers();
 }
 
 void TerminalScreen::wake() {

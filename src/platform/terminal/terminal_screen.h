@@ -4,6 +4,7 @@
 // Keys come from the terminal's reader, as at the title screen.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,14 +38,20 @@ class TerminalScreen final : public Screen {
     bool has_keyboard() const override { return false; }
 
   private:
-    TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer, std::string leave,
-                   std::string said, bool answers_due);
+    TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer, std::string enter,
+                   std::string back, std::string off, std::string said);
+    void take_late_answers();
 
     const GraphicsDevice& device_;
     std::shared_ptr<FrameWriter> writer_;
-    std::string leave_;
-    std::string said_; // the line on the encoding chosen, written when leaving
-    bool answers_due_; // the terminal's answers had not all come
+    std::string enter_; // takes the terminal for the picture
+    std::string back_;  // gives it back, after `off_`
+    std::string off_;   // takes the picture off (and the palette it set)
+    std::string said_;  // the line on the encoding chosen, written when leaving
+    TerminalEnvironment environment_;
+    std::optional<EncodingRequest> forced_;
+    bool answers_due_ = false; // the terminal's answers had not all come
+    std::chrono::steady_clock::time_point answers_bound_{};
     std::uint64_t handed_generation_ = ~std::uint64_t{0};
     std::uint64_t last_handed_ms_ = 0;
     WakeFlag woken_;

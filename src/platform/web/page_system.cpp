@@ -17,6 +17,7 @@
 #include "page_keys.h"
 #include "page_wait.h"
 #include "present/png_image.h"
+#include "terminal/control_sequences.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void console_break_key(bool) {}
 
 // The page's text screen reads it as a terminal does.
 void console_clear() {
-    std::fputs("\x1b[H\x1b[2J", stdout);
+    std::fputs(std::string(kHomeAndErase).c_str(), stdout);
 }
 
 // The browser's console takes every line.
