@@ -380,3 +380,15 @@ export function withSiteAndBrowser(use) {
     site?.stop();
   });
 }
+
+// axe's findings on the page as it is now: the rules that failed, each with the elements it
+// named; `rules` keeps to those (by default every rule of the WCAG levels and best practices).
+const AXE = fs.readFileSync(path.join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+export async function axeFindings(tab, rules = null) {
+  if (!await tab.evaluate(() => typeof window.axe === 'object')) await tab.evaluate(AXE);
+  return tab.evaluate(async (only) => {
+    const options = only ? {runOnly: {type: 'rule', values: only}} : {};
+    const {violations} = await window.axe.run(document, options);
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, rules);
+}

@@ -14,7 +14,8 @@ import zlib from 'node:zlib';
 import {describe, it} from 'node:test';
 
 import {
-  assertShows, drawnPage, FIREFOX, openPage, POLICY, serveSite, SITE, textScreen, waitForText, withSiteAndBrowser,
+  assertShows, axeFindings, drawnPage, FIREFOX, openPage, PAGE_WIDTH, POLICY, replay, serveSite, SITE, textScreen, waitForText,
+  withSiteAndBrowser,
 } from './support.mjs';
 
 const PROMPT = 'Press any key to enter the program. F1 for help within the program.';
@@ -493,4 +494,57 @@ describe('the strip of keys on a phone', () => {
       await tab.close();
     });
   }
+
+  it('says on each key what it does: the help box\'s words, or an arrow the way the picture moves', async () => {
+    const {tab, problems} = await openPage(browser, site.url, phoneOfSize(390, 844));
+    await waitForText(tab, atTitle);
+    await tab.click('#keys button[data-code=F1]');
+    await tab.waitForFunction(() => !document.getElementById('picture').hidden);
+    await tab.click('#keys button[data-code=F1]');
+    await tab.waitForFunction(() => document.getElementById('said').textContent.includes('Zoom IN'));
+    // The help box's lines, "KEY --> WORDS", as the program drew them.
+    const help = new Map((await tab.evaluate(() => document.getElementById('said').textContent)).split('\n')
+        .map((line) => /^\s*(\S+)\s+-+>\s+(.*)$/.exec(line)).filter((m) => m).map((m) => [m[1], m[2].toLowerCase()]));
+    assert.ok(help.size >= 9, `the help box's lines: ${[...help]}`);
+    // What each key shows (a screen reader hears the arrows' words too).
+    const keys = await tab.$$eval('#keys button', (all) => all.map((b) => {
+      const seen = b.cloneNode(true);
+      for (const unseen of seen.querySelectorAll('.unseen')) unseen.remove();
+      return {key: b.dataset.key, shown: seen.textContent.replace(/\s+/g, ' ').trim(), kbd: b.querySelector('kbd')?.textContent ?? ''};
+    }));
+    // Where the picture's lit pixels go when a key is pressed at home, from the replay tool's pages.
+    const extent = (codes) => {
+      const page = replay(codes);
+      let [left, top] = [PAGE_WIDTH, Infinity];
+      page.forEach((c, i) => {
+        if (!c) return;
+        left = Math.min(left, i % PAGE_WIDTH);
+        top = Math.min(top, Math.floor(i / PAGE_WIDTH));
+      });
+      return [left, top];
+    };
+    const home = extent([]);
+    const arrows = {'←': [-1, 0], '→': [1, 0], '↑': [0, -1], '↓': [0, 1]};
+    for (const {key, shown, kbd} of keys) {
+      const named = {Escape: 'ESC', '-': '-'}[key] ?? key;
+      assert.equal(kbd.replace('−', '-'), named, `${shown}: the key as the help box names it`);
+      const word = shown.slice(kbd.length).trim();
+      const arrow = arrows[word];
+      if (arrow) {
+        const [left, top] = extent(codesOf(key.repeat(5)));
+        assert.deepEqual([Math.sign(left - home[0]), Math.sign(top - home[1])], arrow, `${shown}: the picture moves the arrow's way`);
+      } else if (help.has(named)) {
+        assert.ok(help.get(named).includes(word.toLowerCase()), `${shown}: the help box says ${help.get(named)}`);
+      } else {
+        assert.match(word, /^Page [01]$/, `${shown}: one of the page keys`);
+      }
+    }
+    assert.equal(keys.length, 11);
+    // A key's name for a screen reader holds what it shows.
+    assert.deepEqual(await axeFindings(tab, ['label-content-name-mismatch', 'button-name']), []);
+    const hint = await tab.evaluate(() => document.getElementById('hint').textContent);
+    assert.match(hint, /Reset.*Help/, 'the hint on a touch screen names home and help');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
 });

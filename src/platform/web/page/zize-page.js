@@ -195,7 +195,7 @@ const HINTS = {
   text: ['Press any key twice (or F1) to start; F1 then lists the keys.',
          'Tap the screen to start; the buttons are the program\'s keys.'],
   picture: ['+ and − zoom, 2 4 6 8 pan, . resets, F1 lists the keys, ESC ends.',
-            'Pinch to zoom, drag to pan; the buttons are the program\'s keys.'],
+            'Pinch to zoom, drag to move the picture; . Reset goes home, F1 Help lists the keys, ESC ends.'],
   ended: ['Enter or a tap starts again.', 'Enter or a tap starts again.'],
   failed: ['The program could not be loaded.', 'The program could not be loaded.'],
 };
