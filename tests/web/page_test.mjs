@@ -162,7 +162,7 @@ describe('the page', () => {
     // Alt+Enter is the page's own key: it asks for the whole screen and gives no key code.
     await tab.evaluate(() => {
       window.fullscreenAsked = 0;
-      document.getElementById('screen').requestFullscreen = () => {
+      document.documentElement.requestFullscreen = () => {
         window.fullscreenAsked++;
         return Promise.resolve();
       };

@@ -106,6 +106,8 @@ async function startFirefox(profile) {
                                           extraPrefsFirefox: {
                                             'browser.download.dir': path.join(profile, 'downloads'),
                                             'browser.download.folderList': 2,
+                                            // No downloads panel, which would keep the focus from every later tab.
+                                            'browser.download.alwaysOpenPanel': false,
                                             // Off the network, as Chromium's flags keep it.
                                             'network.connectivity-service.enabled': false,
                                             'network.captive-portal-service.enabled': false,

@@ -71,6 +71,31 @@ describe('the page for every visitor', () => {
     await tab.close();
   });
 
+  it('takes the whole page to the whole screen, the bar and the keys with it, and leaves it when the program ends', async () => {
+    // (Firefox, at a pixel ratio of 1, with a picture as large as the page's to read it back.)
+    const {tab, problems} = await openPage(browser, site.url, FIREFOX ? {...phoneOfSize(1000, 800)} : phoneOfSize(390, 844));
+    await waitForText(tab, atTitle);
+    await tab.keyboard.type('ab+');
+    await assertShows(tab, codesOf('+'), 'zoomed in', drawnPage);
+    assert.equal(await tab.evaluate(() => document.fullscreenEnabled), true, 'the browser has a whole screen');
+    // A tab the visitor sees: Firefox gives the whole screen to no other.
+    await tab.bringToFront();
+    await tab.click('#full');
+    await tab.waitForFunction(() => document.fullscreenElement !== null || document.getElementById('status').textContent, {timeout: 15000});
+    assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), '');
+    const inside = await tab.evaluate(() => ['bar', 'screen', 'keys'].filter((id) => document.fullscreenElement.contains(document.getElementById(id))));
+    assert.deepEqual(inside, ['bar', 'screen', 'keys']);
+    await assertShows(tab, codesOf('+'), 'the picture in the whole screen', drawnPage);
+    // ESC from the strip; from the keyboard in Chromium, whose Keyboard Lock gives it to the program
+    // (Firefox keeps it, and leaves the whole screen itself).
+    if (FIREFOX) await tab.click('#keys button[data-code=Escape]');
+    else await tab.keyboard.press('Escape');
+    await tab.waitForFunction(() => !document.getElementById('again').hidden);
+    await tab.waitForFunction(() => document.fullscreenElement === null, {timeout: 15000});
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
   it('paints the newest picture once per frame of the browser, however fast the keys come', async () => {
     const {tab, problems} = await openPage(browser, site.url);
     await waitForText(tab, atTitle);

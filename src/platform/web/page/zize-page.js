@@ -421,11 +421,17 @@ watchPixelRatio();
 saveButton.hidden = false;
 if (document.fullscreenEnabled) fullButton.hidden = false;
 
+// The whole page goes to the whole screen, so that the bar and the strip of keys go with it.
 function toggleFullscreen() {
   if (!document.fullscreenEnabled) return;
-  const done = document.fullscreenElement ? document.exitFullscreen() : screen.requestFullscreen();
+  const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
   done.catch(() => { status.textContent = 'The browser keeps the page in its window.'; });
   screen.focus();
+}
+
+// Once the program has ended there is nothing to see in the whole screen.
+function leaveFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
 }
 
 // In the whole screen the browser's own keys (Esc aside, held) may go to the program too.
@@ -665,6 +671,7 @@ function ended(code) {
   const end = code === 0 ? 'The program has ended.' : `The program ended with status ${code}.`;
   status.textContent = page.lastError ? `${page.lastError} ${end}` : end;
   setState('ended');
+  leaveFullscreen();
   againButton.focus();
 }
 
