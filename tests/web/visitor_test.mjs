@@ -361,6 +361,52 @@ describe('the page for every visitor', () => {
     }
   });
 
+  it('offers a new version once its worker waits, and takes it by loading the page again whole', async () => {
+    // The next build: another worker version, and a page that says which build it is.
+    const next = fs.mkdtempSync(path.join(os.tmpdir(), 'zize-site-'));
+    for (const name of fs.readdirSync(SITE)) fs.copyFileSync(path.join(SITE, name), path.join(next, name));
+    const worker = fs.readFileSync(path.join(next, 'zize-sw.js'), 'utf8');
+    fs.writeFileSync(path.join(next, 'zize-sw.js'), worker.replace(/"zize-[0-9a-f]{10}"/, '"zize-0123456789"'));
+    const index = fs.readFileSync(path.join(next, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(next, 'index.html'), index.replace('<head>', '<head>\n<meta name="build" content="next">'));
+    const own = await ownSite({mounts: {'/': SITE}});
+    try {
+      const {tab, problems} = await openPage(browser, own.url);
+      await waitForText(tab, atTitle);
+      await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+      const offered = () => tab.evaluate(() => !document.getElementById('update').hidden);
+      assert.equal(await offered(), false, 'no new version on the first visit');
+      // The site updated: a reload still shows this version, and offers the next.
+      own.mounts = {'/': next};
+      await tab.reload();
+      await waitForText(tab, atTitle);
+      await tab.waitForFunction(() => !document.getElementById('update').hidden, {timeout: 15000});
+      const build = () => tab.evaluate(() => document.querySelector('meta[name=build]')?.content ?? 'first');
+      assert.equal(await build(), 'first', 'the page still the version it was');
+      assert.match(await tab.evaluate(() => document.getElementById('update').textContent), /A new version is ready/);
+      await tab.keyboard.type('ab+');
+      await assertShows(tab, codesOf('+'), 'the program runs on meanwhile');
+      await Promise.all([tab.waitForNavigation(), tab.click('#take')]);
+      await waitForText(tab, atTitle);
+      assert.equal(await build(), 'next', 'the page loaded again as the new version');
+      const caches = await tab.evaluate(() => caches.keys());
+      assert.ok(caches.length === 1 && caches[0].startsWith('zize-0123456789 '), `the caches: ${caches}`);
+      assert.equal(await offered(), false);
+      // Offline, the new version alone.
+      own.stop();
+      await tab.reload();
+      await waitForText(tab, atTitle);
+      assert.equal(await build(), 'next');
+      await tab.keyboard.type('ab+');
+      await assertShows(tab, codesOf('+'), 'zoomed in, the new version offline');
+      assert.deepEqual(problems, []);
+      await tab.close();
+    } finally {
+      own.stop();
+      fs.rmSync(next, {recursive: true, force: true});
+    }
+  });
+
   it('loads and runs offline after one visit', async () => {
     // A server of its own, which goes away.
     const own = await ownSite({});

@@ -711,8 +711,36 @@ function start() {
   createZize(module);
 }
 
-if ('serviceWorker' in navigator && location.protocol !== 'file:')
-  navigator.serviceWorker.register('zize-sw.js').catch(() => {});
+// --- updates ---
+// A newer build's worker waits while a page of this one is open. It is offered, never taken
+// unasked: taking it, the page is loaded again whole, all of it the new version's.
+const updateNotice = document.getElementById('update');
+let takingUpdate = false;
+function watchUpdates(registration) {
+  const offer = () => {
+    if (registration.waiting && navigator.serviceWorker.controller) updateNotice.hidden = false;
+  };
+  offer();
+  registration.addEventListener('updatefound', () => registration.installing?.addEventListener('statechange', offer));
+}
+document.getElementById('take').addEventListener('click', async () => {
+  takingUpdate = true;
+  const waiting = (await navigator.serviceWorker.getRegistration())?.waiting;
+  // Taken already, from another tab: this one only needs loading again.
+  if (waiting) waiting.postMessage('take over');
+  else location.reload();
+});
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // The first worker of a first visit takes the page over too; only a later one is a new version.
+  let controlled = navigator.serviceWorker.controller !== null;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (takingUpdate) location.reload();
+    else if (controlled) updateNotice.hidden = false;
+    controlled = true;
+  });
+  navigator.serviceWorker.register('zize-sw.js').then(watchUpdates).catch(() => {});
+}
 
 window.zizeTextScreen = textScreen;
 window.zizePage = page;

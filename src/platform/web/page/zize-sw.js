@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page offline: its files kept in a cache of this version, each answered from there. A new
-// build is a new worker, which takes over once no tab has the old page open; then it removes the
-// caches of the versions before it. Builds served from two folders of one site each keep to the
+// build is a new worker, which takes over once no tab has the old page open, or when the page asks
+// it to (the visitor took the new version); then it removes the caches of the versions before it. Builds served from two folders of one site each keep to the
 // caches of their own folder (the worker's scope), which name it.
 'use strict';
 
@@ -24,6 +24,10 @@ self.addEventListener('activate', (event) => {
       .then((names) => Promise.all(names.filter((name) => name !== CACHE && (name.endsWith(SCOPE) || UNSCOPED.test(name)))
           .map((name) => caches.delete(name))))
       .then(() => self.clients.claim()));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 self.addEventListener('fetch', (event) => {
