@@ -531,6 +531,33 @@ const tappable = (tab) => tab.evaluate(() => [...document.querySelectorAll('butt
       };
     }));
 
+describe('the page on a small screen', () => {
+  // A small window, and phones on their side.
+  const sizes = [['480 x 360', {width: 480, height: 360}], ['320 x 240', {width: 320, height: 240}],
+                 ['200 x 150', {width: 200, height: 150}], ['a phone 844 x 390', phoneOfSize(844, 390)],
+                 ['a phone 640 x 360', phoneOfSize(640, 360)]];
+  for (const [what, size] of sizes) {
+    it(`at ${what} keeps the text at least 11 px and the bar to two lines`, async () => {
+      const {tab, problems} = await openPage(browser, site.url, size);
+      await waitForText(tab, atTitle);
+      await tab.waitForFunction(() => document.getElementById('text').style.fontSize !== '');
+      const shown = await tab.evaluate(() => {
+        const bar = document.getElementById('bar');
+        const line = parseFloat(getComputedStyle(bar).lineHeight) || parseFloat(getComputedStyle(bar).fontSize) * 1.25;
+        return {text: parseFloat(getComputedStyle(document.getElementById('text')).fontSize),
+                bar: bar.getBoundingClientRect().height, screen: document.getElementById('screen').getBoundingClientRect().height,
+                buttons: [...bar.querySelectorAll('button')].filter((b) => b.offsetParent !== null).map((b) => b.getBoundingClientRect().top),
+                line, page: innerHeight};
+      });
+      assert.ok(shown.text >= 11, `the text is ${shown.text} px`);
+      assert.equal(new Set(shown.buttons.map(Math.round)).size, 1, `the bar's buttons are on one line: ${shown.buttons}`);
+      assert.ok(shown.screen >= shown.page * 0.6, `the screen has ${shown.screen} of ${shown.page} px (the bar ${shown.bar})`);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+});
+
 describe('the strip of keys on a phone', () => {
   // On its side (the common phone, a small one) and upright.
   for (const [width, height] of [[844, 390], [640, 360], [390, 844]]) {

@@ -195,7 +195,7 @@ const HINTS = {
   text: ['Press any key twice (or F1) to start; F1 then lists the keys.',
          'Tap the screen to start; the buttons are the program\'s keys.'],
   picture: ['+ and − zoom, 2 4 6 8 pan, . resets, F1 lists the keys, ESC ends.',
-            'Pinch to zoom, drag to move the picture; . Reset goes home, F1 Help lists the keys, ESC ends.'],
+            'Pinch zooms, a drag moves the picture; . Reset goes home, F1 Help lists the keys.'],
   ended: ['Enter or a tap starts again.', 'Enter or a tap starts again.'],
   failed: ['The program could not be loaded.', 'The program could not be loaded.'],
 };
@@ -398,7 +398,9 @@ function fitText() {
   const size = Math.floor(Math.min(box.width * 100 / widthAt100, box.height / (ROWS * 1.25)) * 10) / 10;
   const wrapped = size < SMALLEST_FONT_PX;
   textScreen.element.classList.toggle('wrapped', wrapped);
-  textScreen.element.style.fontSize = `${wrapped ? Math.min(14, box.height / (ROWS * 1.25)) : size}px`;
+  // Wrapped, never under the smallest readable size: rows that do not fit scroll.
+  const wrappedSize = Math.max(SMALLEST_FONT_PX, Math.min(14, box.height / (ROWS * 1.25)));
+  textScreen.element.style.fontSize = `${wrapped ? wrappedSize : size}px`;
 }
 
 function fitScreen() {
