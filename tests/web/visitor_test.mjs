@@ -558,6 +558,35 @@ describe('the page on a small screen', () => {
   }
 });
 
+// The Layout Instability API is Chromium's alone.
+describe('the page while it loads', {skip: FIREFOX}, () => {
+  const sizes = [['a desktop 1000 x 800', {width: 1000, height: 800}], ['a desktop 1280 x 720', {width: 1280, height: 720}],
+                 ['480 x 360', {width: 480, height: 360}], ['a phone 390 x 844', phoneOfSize(390, 844)],
+                 ['a phone 844 x 390', phoneOfSize(844, 390)]];
+  for (const [what, size] of sizes) {
+    it(`on ${what} moves by a layout shift under 0.05 up to the title`, async () => {
+      const {tab, problems} = await openPage(browser, site.url, {
+        ...size, waitUntil: 'domcontentloaded',
+        beforeLoad: () => {
+          window.shifts = [];
+          new PerformanceObserver((list) => {
+            for (const shift of list.getEntries())
+              window.shifts.push([shift.value, shift.sources.map((s) => s.node?.id || s.node?.nodeName).join(' ')]);
+          }).observe({type: 'layout-shift', buffered: true});
+        },
+      });
+      await waitForText(tab, atTitle);
+      // The title's text and hint painted, and a frame after.
+      await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const shifts = await tab.evaluate(() => window.shifts);
+      const total = shifts.reduce((sum, [value]) => sum + value, 0);
+      assert.ok(total < 0.05, `${total.toFixed(3)}: ${JSON.stringify(shifts)}`);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+});
+
 describe('the strip of keys on a phone', () => {
   // On its side (the common phone, a small one) and upright.
   for (const [width, height] of [[844, 390], [640, 360], [390, 844]]) {

@@ -193,7 +193,7 @@ const programFile = document.getElementById('program').getAttribute('href');
 const HINTS = {
   loading: ['Loading…', 'Loading…'],
   text: ['Press any key twice (or F1) to start; F1 then lists the keys.',
-         'Tap the screen to start; the buttons are the program\'s keys.'],
+         'Tap the screen to start; F1 Help lists the keys.'],
   picture: ['+ and − zoom, 2 4 6 8 pan, . resets, F1 lists the keys, ESC ends.',
             'Pinch zooms, a drag moves the picture; . Reset goes home, F1 Help lists the keys.'],
   ended: ['Enter or a tap starts again.', 'Enter or a tap starts again.'],
@@ -401,6 +401,7 @@ function fitText() {
   // Wrapped, never under the smallest readable size: rows that do not fit scroll.
   const wrappedSize = Math.max(SMALLEST_FONT_PX, Math.min(14, box.height / (ROWS * 1.25)));
   textScreen.element.style.fontSize = `${wrapped ? wrappedSize : size}px`;
+  textScreen.element.classList.add('fitted');
 }
 
 function fitScreen() {
