@@ -587,6 +587,50 @@ describe('the page while it loads', {skip: FIREFOX}, () => {
   }
 });
 
+describe('the page to axe', () => {
+  const sizes = [['1000 x 800', {width: 1000, height: 800}], ['a phone 390 x 844', phoneOfSize(390, 844)],
+                 ['a phone 360 x 640', phoneOfSize(360, 640)], ['a phone 844 x 390', phoneOfSize(844, 390)]];
+  for (const [what, size] of sizes) {
+    it(`finds nothing at ${what} in each of the page's states`, async () => {
+      const found = {};
+      const look = async (tab, state) => {
+        const findings = await axeFindings(tab);
+        if (findings.length) found[state] = findings;
+      };
+      const slow = await ownSite({wasmDelayMs: 1500});
+      try {
+        const {tab} = await openPage(browser, slow.url, {...size, waitUntil: 'domcontentloaded'});
+        await look(tab, 'loading');
+        await waitForText(tab, atTitle);
+        await look(tab, 'title');
+        await tab.keyboard.type('ab+');
+        await tab.waitForFunction(() => !document.getElementById('picture').hidden);
+        await look(tab, 'picture');
+        await tab.keyboard.press('F1');
+        await tab.waitForFunction(() => document.getElementById('said').textContent.includes('Zoom IN'));
+        await look(tab, 'help box');
+        await tab.keyboard.press('Escape');
+        await tab.keyboard.press('Escape');
+        await tab.waitForFunction(() => !document.getElementById('again').hidden);
+        await look(tab, 'ended');
+        await tab.close();
+      } finally {
+        slow.stop();
+      }
+      const missing = await ownSite({missing: /\.wasm$/});
+      try {
+        const {tab} = await openPage(browser, missing.url, size);
+        await failure(tab);
+        await look(tab, 'failed');
+        await tab.close();
+      } finally {
+        missing.stop();
+      }
+      assert.deepEqual(found, {});
+    });
+  }
+});
+
 describe('the strip of keys on a phone', () => {
   // On its side (the common phone, a small one) and upright.
   for (const [width, height] of [[844, 390], [640, 360], [390, 844]]) {
