@@ -151,9 +151,10 @@ export async function openPage(browser, url, {width = 1000, height = 800, before
     if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
   });
   tab.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+  const site = url.split('#')[0];
   tab.on('request', (request) => {
     const address = request.url();
-    if (!address.startsWith(url) && !address.startsWith('data:') && !address.startsWith('blob:'))
+    if (!address.startsWith(site) && !address.startsWith('data:') && !address.startsWith('blob:'))
       problems.push(`request elsewhere: ${address}`);
   });
   await tab.setViewport({width, height, ...viewport});

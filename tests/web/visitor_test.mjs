@@ -386,8 +386,11 @@ describe('the page for every visitor', () => {
       assert.match(await tab.evaluate(() => document.getElementById('update').textContent), /A new version is ready/);
       await tab.keyboard.type('ab+');
       await assertShows(tab, codesOf('+'), 'the program runs on meanwhile');
+      // (The address's keys put in place first, which the wait would take for the navigation.)
+      await tab.waitForFunction(() => location.hash === '#keys=97.98.43');
       await Promise.all([tab.waitForNavigation(), tab.click('#take')]);
-      await waitForText(tab, atTitle);
+      // The address keeps the view, as a reload does.
+      await assertShows(tab, codesOf('+'), 'the view, in the new version');
       assert.equal(await build(), 'next', 'the page loaded again as the new version');
       const caches = await tab.evaluate(() => caches.keys());
       assert.ok(caches.length === 1 && caches[0].startsWith('zize-0123456789 '), `the caches: ${caches}`);
@@ -395,10 +398,10 @@ describe('the page for every visitor', () => {
       // Offline, the new version alone.
       own.stop();
       await tab.reload();
-      await waitForText(tab, atTitle);
+      await assertShows(tab, codesOf('+'), 'the view, the new version offline');
       assert.equal(await build(), 'next');
-      await tab.keyboard.type('ab+');
-      await assertShows(tab, codesOf('+'), 'zoomed in, the new version offline');
+      await tab.keyboard.type('+');
+      await assertShows(tab, codesOf('++'), 'zoomed in, the new version offline');
       assert.deepEqual(problems, []);
       await tab.close();
     } finally {
@@ -419,6 +422,77 @@ describe('the page for every visitor', () => {
     await tab.keyboard.type('ab+');
     await assertShows(tab, codesOf('+'), 'zoomed in offline');
     assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});
+
+describe('the view as a link', () => {
+  const couldNot = /^The link's view could not be used \((.*)\): the program starts as usual\.$/;
+  // The link's keys; the codes the picture is drawn with after the title has taken its own (null:
+  // the title is still shown); why the link cannot be used, if it cannot.
+  const cases = [
+    ['empty', '', null, null],
+    ['one code', '97', null, null],
+    ['the title passed', '97.98', [], null],
+    ['a deep zoom of 300 keys', '97.98.43x300', codesOf('+'.repeat(300)), null],
+    ['the help box, panned and zoomed', '0.59.43.54x3.50.0.59', [...codesOf('+6662'), ...F1], null],
+    ['the other page shown', '97.98.43.0.62', [...codesOf('+'), 0, 62], null],
+    ['malformed', '97.98.43x', null, /not written as this page writes/],
+    ['too long', Array(700).fill('43').join('.'), null, /too long/],
+    ['too many keys', '97.98.43x9999', null, /too many keys/],
+    ['a code past 255', '97.98.300', null, /keys the program does not take/],
+    ['ESC, which would end the program', '97.98.43.27', null, /keys the program does not take/],
+    ['hostile', '%3Cscript%3Ealert(1)%3C/script%3E', null, /not written as this page writes/],
+  ];
+  for (const [what, keys, codes, why] of cases) {
+    it(`opens a link of ${what}${why ? ' as the program starts, saying it could not be used' : ''}`, async () => {
+      const {tab, problems} = await openPage(browser, `${site.url}#keys=${keys}`);
+      const said = () => tab.evaluate(() => document.getElementById('status').textContent);
+      if (codes === null) {
+        await waitForText(tab, atTitle);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal((await textScreen(tab)).hidden, false, 'the title is shown');
+        const line = couldNot.exec(await said());
+        if (why) assert.match(line?.[1] ?? `nothing said: ${await said()}`, why);
+        else assert.equal(await said(), '');
+        // The program takes keys as usual: one more title key for the one code the link gave.
+        await tab.keyboard.type(keys === '97' ? 'b+' : 'ab+');
+        await assertShows(tab, codesOf('+'), 'typed after the link');
+      } else {
+        await assertShows(tab, codes, `the view of ${what}`);
+        assert.equal(await said(), '');
+      }
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+
+  it('keeps the keys typed in the address, run-length coded, for a reload and for Copy link', async () => {
+    const {tab, problems} = await openPage(browser, site.url);
+    await waitForText(tab, atTitle);
+    await tab.keyboard.type('ab++++66');
+    await tab.keyboard.press('F1');
+    const want = [...codesOf('++++66'), ...F1];
+    await assertShows(tab, want, 'typed');
+    await tab.waitForFunction(() => location.hash === '#keys=97.98.43x4.54x2.0.59');
+    await tab.reload();
+    await assertShows(tab, want, 'the same view after a reload');
+    await tab.evaluate(() => {
+      navigator.clipboard.writeText = async (text) => { window.copied = text; };
+    });
+    await tab.click('#copy');
+    await tab.waitForFunction(() => window.copied);
+    assert.equal(await tab.evaluate(() => window.copied), `${site.url}#keys=97.98.43x4.54x2.0.59`);
+    assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), 'Copied the link to this view.');
+    // The link opened in a new tab shows the same view.
+    const {tab: other, problems: otherProblems} = await openPage(browser, await tab.evaluate(() => window.copied));
+    await assertShows(other, want, 'the copied link in another tab');
+    await other.close();
+    // ESC ends the program: no view is left for the address to keep.
+    await tab.keyboard.press('Escape');
+    await tab.keyboard.press('Escape');
+    await tab.waitForFunction(() => location.hash === '');
+    assert.deepEqual([...problems, ...otherProblems], []);
     await tab.close();
   });
 });

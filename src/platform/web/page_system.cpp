@@ -43,7 +43,15 @@ EM_JS(void, page_release_name, (const char* name), {
 EM_JS(void, page_write, (int fd, const std::uint8_t* bytes, std::size_t length), {
     Module.zizePage.write(fd, HEAPU8.subarray(bytes, bytes + length));
 });
+// The codes each key gave, for the page's address, which holds those typed since the start.
+EM_JS(void, page_typed, (const std::uint8_t* codes, std::size_t count), {
+    Module.zizePage.typed(HEAPU8.slice(codes, codes + count));
+});
 // clang-format on
+
+platform::KeyQueue& typing_queue() {
+    return reading != nullptr ? *reading : platform::key_queue();
+}
 
 } // namespace
 
@@ -127,10 +135,19 @@ EMSCRIPTEN_KEEPALIVE int zize_key_down(const char* code, const char* key, int mo
     if (answer == platform::kPageTaken && !codes.empty() &&
         !platform::program_uses(codes, platform::open_screen_now() != nullptr))
         answer = platform::kPageLeft;
-    platform::KeyQueue& queue = reading != nullptr ? *reading : platform::key_queue();
-    queue.push(codes);
-    if (!codes.empty()) platform::page_wake();
+    typing_queue().push(codes);
+    if (!codes.empty()) {
+        page_typed(codes.data(), codes.size());
+        platform::page_wake();
+    }
     return answer;
+}
+
+// Codes queued as if typed, in order: a shared link's, which the page has read and checked.
+EMSCRIPTEN_KEEPALIVE void zize_type_codes(const std::uint8_t* codes, int count) {
+    if (count <= 0) return;
+    typing_queue().push(std::vector<std::uint8_t>(codes, codes + count));
+    platform::page_wake();
 }
 
 } // extern "C"

@@ -200,6 +200,48 @@ const HINTS = {
   failed: ['The program could not be loaded.', 'The program could not be loaded.'],
 };
 
+// --- the view as a link ---
+// The page's address holds the key codes typed since the program started, as "#keys=" and the
+// codes in decimal, dot-separated, a run of one code written once with its count ("43x300"), so
+// that a reload or the link given to someone else comes back to the same view.
+const LINK_PREFIX = '#keys=';
+const LINK_LONGEST = 2000;      // characters of the address's keys
+const LINK_MOST_CODES = 5000;   // codes a link may hand the program
+const ESC_CODE = 27;            // ends the program: no view to come back to
+
+class TypedKeys {
+  constructor() {
+    this.runs = [];  // [code, count]
+  }
+
+  add(codes) {
+    for (const code of codes) {
+      const last = this.runs[this.runs.length - 1];
+      if (last && last[0] === code) last[1]++;
+      else this.runs.push([code, 1]);
+    }
+  }
+
+  text() {
+    return this.runs.map(([code, count]) => (count > 1 ? `${code}x${count}` : `${code}`)).join('.');
+  }
+}
+
+// The codes of a link's keys, or why they cannot be used.
+function linkCodes(text) {
+  if (text.length > LINK_LONGEST) return {why: 'it is too long'};
+  if (text === '') return {codes: []};
+  if (!/^\d{1,3}(?:x\d{1,4})?(?:\.\d{1,3}(?:x\d{1,4})?)*$/.test(text)) return {why: 'it is not written as this page writes its links'};
+  const codes = [];
+  for (const run of text.split('.')) {
+    const [code, count = 1] = run.split('x').map(Number);
+    if (code > 255 || code === ESC_CODE || count < 1) return {why: 'it holds keys the program does not take'};
+    if (codes.length + count > LINK_MOST_CODES) return {why: 'it holds too many keys'};
+    for (let i = 0; i < count; i++) codes.push(code);
+  }
+  return {codes};
+}
+
 // The page as the program sees it (Module.zizePage) and the state of the run.
 const page = {
   state: 'loading',
@@ -211,6 +253,12 @@ const page = {
   cleared: true,     // whether the canvas lost what was painted on it
   context: null,
   savedNames: new Set(),  // the picture names taken on this visit, across runs
+  keys: new TypedKeys(),  // the codes typed in this run
+
+  typed(codes) {
+    this.keys.add(codes);
+    showAddressSoon();
+  },
 
   write(fd, bytes) {
     for (const byte of bytes) {
@@ -336,10 +384,53 @@ const page = {
   },
 };
 
+// The address follows the keys at most a few times a second: browsers limit how often a page may
+// replace it.
+let addressPending = false;
+function showAddressSoon() {
+  if (addressPending) return;
+  addressPending = true;
+  setTimeout(() => {
+    addressPending = false;
+    showAddress();
+  }, 250);
+}
+
+// The address with the keys of this run, or without any where they would be too long (or the
+// program has ended).
+function viewAddress() {
+  const keys = page.running ? page.keys.text() : '';
+  const base = location.href.split('#')[0];
+  return keys !== '' && keys.length <= LINK_LONGEST ? `${base}${LINK_PREFIX}${keys}` : base;
+}
+function showAddress() {
+  const address = viewAddress();
+  if (address !== location.href) history.replaceState(history.state, '', address);
+}
+
+const copyButton = document.getElementById('copy');
+const sharing = typeof navigator.share === 'function';
+if (sharing) copyButton.textContent = 'Share link';
+copyButton.addEventListener('click', async () => {
+  showAddress();
+  try {
+    if (sharing) {
+      await navigator.share({title: document.title, url: location.href});
+    } else {
+      await navigator.clipboard.writeText(location.href);
+      status.textContent = page.keys.text().length > LINK_LONGEST ? 'Copied: this view takes too many keys for a link, so the link starts the program afresh.'
+                                                                   : 'Copied the link to this view.';
+    }
+  } catch (e) {
+    if (e.name !== 'AbortError') status.textContent = 'The browser did not let the page copy the link.';
+  }
+});
+
 const touchScreen = () => document.body.classList.contains('touch');
 
 function setState(state) {
   page.state = state;
+  copyButton.hidden = state !== 'picture';
   showHint();
 }
 
@@ -671,6 +762,7 @@ function ended(code) {
   againButton.hidden = false;
   saveButton.disabled = true;
   waitingKeys.length = 0;
+  showAddress();
   const end = code === 0 ? 'The program has ended.' : `The program ended with status ${code}.`;
   status.textContent = page.lastError ? `${page.lastError} ${end}` : end;
   setState('ended');
@@ -678,8 +770,14 @@ function ended(code) {
   againButton.focus();
 }
 
+// The link's keys, read once: the first run starts with them; Start again starts afresh.
+let linkText = location.hash.startsWith(LINK_PREFIX) ? location.hash.slice(LINK_PREFIX.length) : null;
+
 // Starts the program: a new instance of it each time, from an empty text screen.
 function start() {
+  const link = linkText === null ? {codes: []} : linkCodes(linkText);
+  linkText = null;
+  page.keys = new TypedKeys();
   againButton.hidden = true;
   status.textContent = '';
   page.exitCode = undefined;
@@ -690,6 +788,7 @@ function start() {
   textScreen.reset();
   textScreen.draw();
   setState('loading');
+  if (link.why) status.textContent = `The link's view could not be used (${link.why}): the program starts as usual.`;
   const module = {
     zizePage: page,
     onExit: ended,
@@ -702,6 +801,14 @@ function start() {
     onRuntimeInitialized() {
       page.ready = true;
       setState('text');
+      if (link.codes?.length) {
+        const program = page.instance;
+        const at = program._malloc(link.codes.length);
+        program.HEAPU8.set(link.codes, at);
+        program._zize_type_codes(at, link.codes.length);
+        program._free(at);
+        page.typed(link.codes);
+      }
       for (const key of waitingKeys.splice(0)) giveKey(key);
     },
   };
