@@ -536,23 +536,56 @@ describe('the page on a phone', {skip: FIREFOX}, () => {
     await b.end();
     await assertShows(tab, codesOf('+'), 'a pinch zooms in once', drawnPage);
 
-    // A drag of two and a half steps to the right: the picture follows by two pan keys.
-    const step = Math.min(screen.height, screen.width * 3 / 4) / 50;
-    const finger = await tab.touchscreen.touchStart(x, y);
-    for (let i = 1; i <= 5; i++) await finger.move(x + i * step / 2, y);
-    await finger.end();
-    await assertShows(tab, codesOf('+66'), 'a drag pans', drawnPage);
-
     await tab.tap('#keys button[data-code=F1]');
-    await assertShows(tab, [...codesOf('+66'), ...F1], 'the strip\'s F1 shows the help box', drawnPage);
+    await assertShows(tab, [...codesOf('+'), ...F1], 'the strip\'s F1 shows the help box', drawnPage);
     // On its side the strip goes to the right of the picture.
     await tab.setViewport({...phone, width: phone.height, height: phone.width});
-    await assertShows(tab, [...codesOf('+66'), ...F1], 'the help box, the phone on its side', drawnPage);
+    await assertShows(tab, [...codesOf('+'), ...F1], 'the help box, the phone on its side', drawnPage);
     const [side, shown] = [await box('#keys'), await box('#picture')];
     assert.ok(side.x >= shown.x + shown.width - 1 && side.height > side.width, 'the strip is beside the picture');
     assert.deepEqual(problems, []);
     await tab.close();
   });
+
+  // Drags right and down of a finger's travel in CSS pixels, at magnifications from 1 to 20.
+  for (const magnification of [1, 6, 20]) {
+    it(`moves the picture with the finger at magnification ${magnification}`, async () => {
+      const {tab, problems} = await openPage(browser, site.url, phone);
+      await waitForText(tab, atTitle);
+      const zoom = '+'.repeat(magnification - 1);
+      await tab.keyboard.type(`ab${zoom}`);
+      await assertShows(tab, codesOf(zoom), 'zoomed in', drawnPage);
+      const screen = await tab.$eval('#screen', (e) => {
+        const r = e.getBoundingClientRect();
+        return {x: r.x, y: r.y, width: r.width, height: r.height};
+      });
+      const [x, y] = [screen.x + screen.width / 3, screen.y + screen.height / 3];
+      const travel = {x: 90, y: 60};
+      const finger = await tab.touchscreen.touchStart(x, y);
+      for (let i = 1; i <= 30; i++) {
+        await finger.move(x + travel.x * i / 30, y + travel.y * i / 30);
+        await tab.waitForFunction(() => window.zizeDragSettled());
+      }
+      await finger.end();
+      await tab.waitForFunction(() => window.zizeDragSettled());
+      // The pan keys sent, from the address's keys; the picture moved by the magnification for each.
+      await tab.waitForFunction((n) => location.hash.startsWith(`#keys=97.98${n ? `.43x${n}` : ''}`) && window.zizeDragSettled(), {}, magnification - 1);
+      await new Promise((resolve) => setTimeout(resolve, 400));
+      const runs = await tab.evaluate(() => window.zizePage.keys.runs);
+      const count = (code) => runs.filter(([c]) => c === code).reduce((sum, [, n]) => sum + n, 0);
+      const width = Math.min(screen.width, screen.height * 4 / 3);
+      const unit = {x: width / 640, y: width * 3 / 4 / 350};
+      const moved = {x: count(54) * magnification * unit.x, y: count(56) * magnification * unit.y};
+      for (const axis of ['x', 'y']) {
+        assert.ok(Math.abs(moved[axis] - travel[axis]) <= magnification * unit[axis] + 1,
+                  `${axis}: the finger went ${travel[axis]} px, the picture ${moved[axis].toFixed(1)} px (${JSON.stringify(runs)})`);
+      }
+      const codes = (await tab.evaluate(() => window.zizePage.keys.runs)).flatMap(([c, n]) => Array(n).fill(c)).slice(2);
+      await assertShows(tab, codes, 'the picture after the drag', drawnPage);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
 
   it('can be installed, and says what it needs without JavaScript', async () => {
     const {tab} = await openPage(browser, site.url);

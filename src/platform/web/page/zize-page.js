@@ -309,6 +309,7 @@ const page = {
       this.framePending = false;
       this.painted = true;
       this.paint();
+      learnPan();
       this.describeSoon();
     });
   },
@@ -637,13 +638,55 @@ let gesture = null;
 
 // Pinch: each step of the fingers' distance by this ratio is one zoom key.
 const PINCH_STEP = 1.25;
-// Drag: each step of this part of the picture's height is one pan key, which moves the picture
-// the magnification in page pixels: at magnification 1, about one pixel per key.
-const DRAG_STEPS = 50;
 
-function dragStep() {
+// Drag: the picture follows the finger. A pan key moves it by the magnification in page pixels,
+// which only the program knows: the drag learns it from the pictures before and after its keys
+// (zize_picture_moved), one key at a time until a picture has shown how far a key goes.
+const panStep = {x: 1, y: 1};  // page pixels a pan key moves the picture, across and down
+const PAN_KEYS = {x: [['Digit6', '6'], ['Digit4', '4']], y: [['Digit8', '8'], ['Digit2', '2']]};
+
+// The screen's CSS pixels per page pixel, across and down, where the picture is shown at 4:3.
+function pagePixel() {
   const box = screen.getBoundingClientRect();
-  return Math.min(box.height, box.width * 3 / 4) / DRAG_STEPS;
+  const width = Math.min(box.width, box.height * 4 / 3);
+  return {x: width / PAGE_WIDTH, y: width * 3 / 4 / PAGE_HEIGHT};
+}
+
+// Pan keys until the picture is within a key's move of where the finger has taken it; `gesture`
+// holds the finger's point the picture is placed for.
+function dragTo(gesture) {
+  const unit = pagePixel();
+  for (const axis of ['x', 'y']) {
+    const step = panStep[axis] * unit[axis];
+    while (gesture.learned || gesture.sent[axis] === 0) {
+      const ahead = gesture.finger[axis] - gesture[axis];
+      const way = ahead >= step ? 1 : -ahead >= step ? -1 : 0;
+      if (way === 0) break;
+      pressKey(...PAN_KEYS[axis][way > 0 ? 0 : 1]);
+      gesture[axis] += way * step;
+      gesture.sent[axis] += way;
+    }
+  }
+}
+
+// A picture painted during a drag: how far its keys moved it, for the next keys.
+function learnPan() {
+  if (gesture?.kind !== 'drag' || !page.instance) return;
+  const at = page.instance._zize_picture_moved() >> 2;
+  const moved = {x: page.instance.HEAP32[at], y: page.instance.HEAP32[at + 1]};
+  const unit = pagePixel();
+  for (const axis of ['x', 'y']) {
+    const keys = gesture.sent[axis];
+    gesture.sent[axis] = 0;
+    // None sent, or stopped at the edge (down and left stop at 1).
+    if (keys === 0 || moved[axis] === 0 || Math.sign(moved[axis]) !== Math.sign(keys)) continue;
+    // The picture is where the keys took it, not where they were thought to.
+    gesture[axis] += (moved[axis] - keys * panStep[axis]) * unit[axis];
+    panStep[axis] = Math.abs(moved[axis] / keys);
+    gesture.learned = true;
+  }
+  dragTo(gesture);
+  if (gesture.lifted && gesture.sent.x === 0 && gesture.sent.y === 0) gesture = null;
 }
 
 const distance = () => {
@@ -678,15 +721,15 @@ screen.addEventListener('pointermove', (e) => {
     }
     return;
   }
-  if (gesture.kind === 'tap' && Math.hypot(e.clientX - gesture.x, e.clientY - gesture.y) > 10)
-    gesture = {kind: 'drag', x: gesture.x, y: gesture.y};
+  if (gesture.kind === 'tap' && Math.hypot(e.clientX - gesture.x, e.clientY - gesture.y) > 10) {
+    gesture = {kind: 'drag', x: gesture.x, y: gesture.y, sent: {x: 0, y: 0}, learned: false};
+    // The picture the drag starts from.
+    page.instance?._zize_picture_moved();
+  }
   if (gesture.kind !== 'drag') return;
   // The picture follows the finger: 6 moves it right, 4 left, 8 down, 2 up.
-  const step = dragStep();
-  for (; e.clientX - gesture.x >= step; gesture.x += step) pressKey('Digit6', '6');
-  for (; gesture.x - e.clientX >= step; gesture.x -= step) pressKey('Digit4', '4');
-  for (; e.clientY - gesture.y >= step; gesture.y += step) pressKey('Digit8', '8');
-  for (; gesture.y - e.clientY >= step; gesture.y -= step) pressKey('Digit2', '2');
+  gesture.finger = {x: e.clientX, y: e.clientY};
+  dragTo(gesture);
 });
 
 function pointerGone(e) {
@@ -695,7 +738,9 @@ function pointerGone(e) {
     if (page.state === 'ended') start();
     else if (page.state === 'text' || page.state === 'loading') pressKey('F1', 'F1');
   }
-  if (touches.size === 0) gesture = null;
+  // A drag goes on until the picture has caught up with where the finger left it.
+  if (touches.size === 0 && gesture?.kind !== 'drag') gesture = null;
+  else if (touches.size === 0) gesture.lifted = true;
   else if (gesture?.kind === 'pinch') gesture = {kind: 'done'};
 }
 screen.addEventListener('pointerup', pointerGone);
@@ -854,4 +899,6 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
 
 window.zizeTextScreen = textScreen;
 window.zizePage = page;
+// Whether every pan key of a drag has been seen on a picture.
+window.zizeDragSettled = () => !(gesture?.kind === 'drag' && (gesture.sent.x !== 0 || gesture.sent.y !== 0));
 start();
