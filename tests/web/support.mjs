@@ -148,7 +148,7 @@ export async function openPage(browser, url, {width = 1000, height = 800, before
   const tab = await browser.newPage();
   const problems = [];
   tab.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+    if (message.type() === 'error') problems.push(`console error: ${message.text()} at ${message.location()?.url}`);
   });
   tab.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
   const site = url.split('#')[0];

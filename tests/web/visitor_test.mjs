@@ -453,8 +453,12 @@ describe('the view as a link', () => {
         await new Promise((resolve) => setTimeout(resolve, 300));
         assert.equal((await textScreen(tab)).hidden, false, 'the title is shown');
         const line = couldNot.exec(await said());
-        if (why) assert.match(line?.[1] ?? `nothing said: ${await said()}`, why);
-        else assert.equal(await said(), '');
+        if (why) {
+          assert.match(line?.[1] ?? `nothing said: ${await said()}`, why);
+          assert.equal(await tab.evaluate(() => location.hash), '', 'the address keeps none of it');
+        } else {
+          assert.equal(await said(), '');
+        }
         // The program takes keys as usual: one more title key for the one code the link gave.
         await tab.keyboard.type(keys === '97' ? 'b+' : 'ab+');
         await assertShows(tab, codesOf('+'), 'typed after the link');

@@ -833,7 +833,11 @@ function start() {
   textScreen.reset();
   textScreen.draw();
   setState('loading');
-  if (link.why) status.textContent = `The link's view could not be used (${link.why}): the program starts as usual.`;
+  if (link.why) {
+    status.textContent = `The link's view could not be used (${link.why}): the program starts as usual.`;
+    // A reload starts as usual too.
+    showAddress();
+  }
   const module = {
     zizePage: page,
     onExit: ended,
