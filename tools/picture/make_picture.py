@@ -4,10 +4,8 @@
 on the in-memory pages by the replay tool and written by the program's PNG writer as Shift+Print
 Screen saves it. With --check, fails when the committed file is not what the tool makes now."""
 import argparse
-import struct
 import subprocess
 import sys
-import zlib
 from pathlib import Path
 
 OUTPUT = Path(__file__).resolve().parent.parent.parent / "docs" / "zize.png"
@@ -15,35 +13,11 @@ KEYS = b"++\x00;"  # zoom in twice, then F1 (0, 59): the help box over the islan
 
 
 def pixels(png):
-    """The size, palette and rows of an indexed PNG file, as bytes of filtered-away scanlines: what it
-    shows, whatever its compression (another zlib or libpng packs the same picture otherwise)."""
-    at, chunks = 8, {}
-    while at < len(png):
-        length, kind = struct.unpack(">I4s", png[at:at + 8])
-        chunks.setdefault(kind, []).append(png[at + 8:at + 8 + length])
-        at += 12 + length
-    width, height, depth = struct.unpack(">IIB", chunks[b"IHDR"][0][:9])
-    data = zlib.decompress(b"".join(chunks[b"IDAT"]))
-    stride = (width * depth + 7) // 8
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = data[y * (stride + 1)], bytearray(data[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - 1] if x > 0 else 0
-            up, corner = previous[x], previous[x - 1] if x > 0 else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                guess = left + up - corner
-                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
-                line[x] = (line[x] + near[2]) & 255
-        rows.append(bytes(line))
-        previous = line
-    return (width, height, depth), chunks[b"PLTE"][0], rows
+    """What a PNG file shows, as its size and RGB bytes read by ImageMagick: another zlib or libpng
+    packs the same picture in other bytes."""
+    size = subprocess.run(["identify", "-format", "%w %h", "png:-"], input=png, capture_output=True, check=True)
+    rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True, check=True)
+    return size.stdout, rgb.stdout
 
 
 def main():
