@@ -58,12 +58,13 @@ const ScreenKind kScreens[] = {
                                      reason);
      },
      nullptr},
-#endif
+    // The tests' and tools' screen (a page has none of them, and keeps its bytes for its visitors).
     {"memory", "keeps the pages in memory, shown nowhere", false, no_variants,
      [](const GraphicsDevice&, std::string_view, std::string&) -> std::unique_ptr<Screen> {
          return std::make_unique<MemoryScreen>();
      },
      nullptr},
+#endif
 };
 
 // The screen chosen by use_memory_screen, before and whatever ZIZE_SCREEN says.
@@ -77,6 +78,10 @@ struct ScreenChoice {
 
 std::optional<ScreenChoice> screen_choice() {
     if (chosen_by_host != nullptr) return ScreenChoice{chosen_by_host, {}, true};
+#ifdef __EMSCRIPTEN__
+    // A page has no environment to name a screen in: the canvas, the table's first.
+    return ScreenChoice{};
+#else
     const char* value = std::getenv("ZIZE_SCREEN");
     if (value == nullptr || *value == '\0') return ScreenChoice{};
     const std::string_view name = value;
@@ -92,6 +97,7 @@ std::optional<ScreenChoice> screen_choice() {
             if (variant == known) return ScreenChoice{&kind, variant, true};
     }
     return std::nullopt;
+#endif
 }
 
 } // namespace
@@ -121,9 +127,11 @@ std::string screen_choice_error(std::string_view value) {
 }
 
 void check_screen_choice() {
+#ifndef __EMSCRIPTEN__
     if (screen_choice()) return;
     console_message(screen_choice_error(std::getenv("ZIZE_SCREEN")));
     std::exit(2);
+#endif
 }
 
 void prepare_screen(const GraphicsDevice& device) {
@@ -134,11 +142,13 @@ void prepare_screen(const GraphicsDevice& device) {
 std::unique_ptr<Screen> open_screen(const GraphicsDevice& device, std::string& reason) {
     const ScreenChoice choice = screen_choice().value_or(ScreenChoice{});
     std::unique_ptr<Screen> screen = choice.kind->open(device, choice.variant, reason);
-    // The default screen failing, the others are offered.
+#ifndef __EMSCRIPTEN__
+    // The default screen failing, the others are offered (a page has no other to offer).
     if (!screen && !choice.named)
         for (const ScreenKind& other : kScreens)
             if (&other != choice.kind && other.named)
                 reason += std::string("; ZIZE_SCREEN=") + other.name + ' ' + other.description + " instead";
+#endif
     return screen;
 }
 
