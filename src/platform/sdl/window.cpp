@@ -11,16 +11,12 @@
 #include "present/icon.h"
 #include "present/png_image.h"
 #include "present/screenshot.h"
+#include "sdl/environment.h"
 #include "thread.h"
 
 namespace platform {
 
 namespace {
-
-bool env_set(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
 
 bool driver_is_fake(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "sdl/environment.h"
 #include "sdl/lost_display.h"
 #include "thread.h"
 
@@ -23,23 +24,18 @@ namespace {
 // a compositor that ends closes its connections one by one.
 constexpr int kEndSeenWithinMs = 250;
 
-bool named(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
 // SDL opens the window on Wayland when the user chose it, or when only a Wayland display is named
 // (with both, X is tried first). A connection handed over in WAYLAND_SOCKET is SDL's to take.
 bool opens_on_wayland(bool driver_chosen) {
-    if (named("WAYLAND_SOCKET")) return false;
+    if (env_set("WAYLAND_SOCKET")) return false;
     if (driver_chosen) return std::strcmp(std::getenv("SDL_VIDEODRIVER"), "wayland") == 0;
-    return !named("DISPLAY") && named("WAYLAND_DISPLAY");
+    return !env_set("DISPLAY") && env_set("WAYLAND_DISPLAY");
 }
 
 std::string lost_line() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    return std::string("zize: lost the Wayland display ") + (named("WAYLAND_DISPLAY") ? name : "wayland-0") +
-           ": the compositor has gone\r\n";
+    return std::string("zize: lost the Wayland display ") +
+           (env_set("WAYLAND_DISPLAY") ? name : "wayland-0") + ": the compositor has gone\r\n";
 }
 
 // SDL 2 waits for the compositor in loops that a closed connection turns into busy ones for ever

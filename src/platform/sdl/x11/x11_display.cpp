@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "posix/wake_pipe.h"
+#include "sdl/environment.h"
 #include "x11_server.h"
 
 namespace platform {
@@ -17,14 +18,9 @@ namespace {
 // How long an X server is given to answer a new connection before the window is given up.
 constexpr int kServerAnswerMs = 5000;
 
-bool named(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
 // SDL opens the window on X when DISPLAY names a display, or when the user chose X.
 bool opens_on_x11(bool driver_chosen) {
-    if (!driver_chosen) return named("DISPLAY");
+    if (!driver_chosen) return env_set("DISPLAY");
     return std::strcmp(std::getenv("SDL_VIDEODRIVER"), "x11") == 0;
 }
 
@@ -47,7 +43,7 @@ X11Display& X11Display::operator=(X11Display&&) noexcept = default;
 
 bool X11Display::prepare(bool driver_chosen, std::string& reason) {
     // Without a display to name, SDL would only probe in vain (and let its libraries complain).
-    if (!driver_chosen && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+    if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
         reason = "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
         return false;
     }
@@ -55,8 +51,8 @@ bool X11Display::prepare(bool driver_chosen, std::string& reason) {
     // both are named: the same window and figures in an X session and under XWayland, and the
     // watch below. With only an X display, an X server that refuses is the whole answer: SDL
     // would go on to probe Wayland, whose library complains on standard error.
-    if (!driver_chosen && named("DISPLAY"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    if (!driver_chosen && env_set("DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, env_set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     if (!opens_on_x11(driver_chosen)) return true;
     // On X the window's waits are on its connection, which keys from the terminal wake through the pipe.
     std::string why;
