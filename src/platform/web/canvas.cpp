@@ -10,7 +10,7 @@
 #include "console.h"
 #include "graphics/palette.h"
 #include "host.h"
-#include "page_shift.h"
+#include "input/picture_shift.h"
 #include "page_text.h"
 #include "page_wait.h"
 #include "present/png_image.h"

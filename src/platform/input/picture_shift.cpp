@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "page_shift.h"
+#include "picture_shift.h"
 
 #include <cstdlib>
 #include <vector>

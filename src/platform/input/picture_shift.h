@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// How far the picture moved between two pages along one axis, for a drag on the page to follow
-// the finger: one pan key moves the picture by the magnification, which only the program knows.
+// How far the picture moved between two pages along one axis, for a drag to follow the pointer:
+// one pan key moves the picture by the magnification, which only the program knows.
 #pragma once
 
 #include "graphics/page.h"
