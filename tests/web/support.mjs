@@ -42,7 +42,8 @@ export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 // `plain` sends those that match it as text/plain that the browser may not take for anything else,
 // `garbled` sends those that match it as a few bytes of text,
 // `gzip` sends each file gzipped to a browser that takes it so, `mounts` serves the folders it
-// names under its paths ('/a/': folder) too.
+// names under its paths ('/a/': folder) too, `isolated` makes the pages cross-origin isolated (whose
+// clocks are the browser's finest).
 export async function serveSite() {
   const site = {policy: false, wasmDelayMs: 0, missing: null, plain: null, garbled: null, gzip: false, sockets: new Set()};
   const server = http.createServer((request, response) => {
@@ -59,6 +60,7 @@ export async function serveSite() {
       }
       const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'};
       if (site.policy) headers['Content-Security-Policy'] = site.policy === true ? POLICY : site.policy;
+      if (site.isolated) Object.assign(headers, {'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'});
       if (site.plain?.test(name)) Object.assign(headers, {'Content-Type': 'text/plain', 'X-Content-Type-Options': 'nosniff'});
       let body = site.garbled?.test(name) ? Buffer.from('not a program') : data;
       if (site.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {

@@ -499,6 +499,32 @@ describe('the view as a link', () => {
     assert.deepEqual([...problems, ...otherProblems], []);
     await tab.close();
   });
+
+  it('hands the view\'s link to the browser\'s share sheet where it has one, and says nothing when it is cancelled', async () => {
+    // The share sheet, as a phone's browser has it: the first one is cancelled, the next one shares.
+    const {tab, problems} = await openPage(browser, site.url, {beforeLoad: () => {
+      window.shared = [];
+      Object.defineProperty(Navigator.prototype, 'share', {configurable: true, value: async (data) => {
+        window.shared.push(data);
+        if (window.shared.length === 1) throw new DOMException('Share canceled', 'AbortError');
+      }});
+    }});
+    await waitForText(tab, atTitle);
+    await tab.keyboard.type('ab++6');
+    await assertShows(tab, codesOf('++6'), 'typed');
+    assert.equal(await tab.evaluate(() => document.getElementById('copy').textContent), 'Share link');
+    // At once after the keys: the link is made current for the sheet.
+    await tab.keyboard.type('2');
+    await tab.click('#copy');
+    await tab.waitForFunction(() => window.shared.length === 1);
+    await tab.click('#copy');
+    await tab.waitForFunction(() => window.shared.length === 2);
+    const link = `${site.url}#keys=97.98.43x2.54.50`;
+    assert.deepEqual(await tab.evaluate(() => window.shared), [{title: 'Zize', url: link}, {title: 'Zize', url: link}]);
+    assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), '', 'nothing said of a cancelled sheet');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
 });
 
 // Chromium emulates a phone's touch screen; Firefox over WebDriver BiDi does not.

@@ -19,8 +19,12 @@ inline constexpr std::array<std::uint32_t, 16> kEgaPalette = {
 inline constexpr int kScreenAspectX = 4;
 inline constexpr int kScreenAspectY = 3;
 
-// One page row's kPageWidth pixels as 0xAARRGGBB.
-void row_to_argb(const std::uint8_t* row, std::uint32_t* out);
+// The 16 colours as words of another order of their bytes (the browser's image data: R, G, B, A
+// in memory).
+using Colours = std::array<std::uint32_t, 16>;
+
+// One page row's kPageWidth pixels as 0xAARRGGBB, or as `colours` has them.
+void row_to_argb(const std::uint8_t* row, std::uint32_t* out, const Colours& colours = kEgaPalette);
 // The page's pixels as 0xAARRGGBB, rows `pitch` bytes apart.
 void page_to_argb(const Page& page, void* out, int pitch);
 

@@ -133,7 +133,8 @@ std::vector<AxisSample> sample_axis(int length, int page, int factor, bool smoot
     return samples;
 }
 
-void PictureDrawer::plan(const ScalePlan& plan, Size picture) {
+void PictureDrawer::plan(const ScalePlan& plan, Size picture, const Colours& colours) {
+    colours_of_ = &colours;
     const bool direct = picture.width == plan.target.width && picture.height == plan.target.height;
     // A picture of whole repeats is drawn as it is; one of the target's size takes the last step too.
     across_ = sample_axis(picture.width, kPageWidth, plan.factor_x, direct && plan.smooth);
@@ -161,10 +162,10 @@ const std::uint32_t* PictureDrawer::page_row(const Page& page, int y) {
     std::uint32_t* out = &rows_[static_cast<std::size_t>(slot) * across_.size()];
     const std::uint8_t* src = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];
     if (repeat_ == 1) {
-        row_to_argb(src, out);
+        row_to_argb(src, out, *colours_of_);
         return out;
     }
-    row_to_argb(src, colours_.data());
+    row_to_argb(src, colours_.data(), *colours_of_);
     if (repeat_ != 0) {
         for (const std::uint32_t colour : colours_)
             for (std::size_t r = 0; r < repeat_; ++r)

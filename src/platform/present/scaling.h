@@ -76,8 +76,9 @@ std::vector<AxisSample> sample_axis(int length, int page, int factor, bool smoot
 // pixels are only written, never read back.
 class PictureDrawer {
   public:
-    void plan(const ScalePlan& plan, Size picture);
-    // Rows of 0xAARRGGBB pixels, `pitch` bytes apart.
+    // The picture's pixels are 0xAARRGGBB words, or as `colours` has the 16 colours.
+    void plan(const ScalePlan& plan, Size picture, const Colours& colours = kEgaPalette);
+    // Rows of the picture's pixels, `pitch` bytes apart.
     void draw(const Page& page, void* pixels, int pitch);
 
     // Picture rows first to first + count - 1.
@@ -93,6 +94,7 @@ class PictureDrawer {
     const std::uint32_t* page_row(const Page& page, int y);
     void draw_row(const Page& page, std::size_t j, std::uint8_t* base, int pitch);
 
+    const Colours* colours_of_ = &kEgaPalette;
     std::vector<AxisSample> across_;
     std::vector<AxisSample> down_;
     // When each page column is shown by this many picture columns and none is mixed, else 0.

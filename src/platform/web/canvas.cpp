@@ -33,6 +33,17 @@ EM_JS(void, page_show_picture, (), {
 });
 // clang-format on
 
+// The colours as the browser's image data holds them: R, G, B, A bytes, in a little-endian word
+// 0xAABBGGRR, so that the picture is drawn in the canvas's order and handed over as it is.
+constexpr platform::Colours kImageDataColours = [] {
+    platform::Colours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint32_t argb = platform::kEgaPalette[i];
+        colours[i] = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    }
+    return colours;
+}();
+
 } // namespace
 
 namespace platform {
@@ -79,7 +90,7 @@ Canvas::Drawn Canvas::draw(int width, int height, bool whole) {
         plan_ = plan_scaling(width, height, 0, 0);
         picture_.assign(pixels(t.height), 0);
         // Drawn at the target's own size, so that the last step, smooth or not, is the plan's too.
-        if (!picture_.empty()) drawer_.plan(plan_, {t.width, t.height});
+        if (!picture_.empty()) drawer_.plan(plan_, {t.width, t.height}, kImageDataColours);
         whole = true;
     }
     Drawn drawn{t.x, t.y, t.width, t.height, reinterpret_cast<const std::uint8_t*>(picture_.data()),
@@ -95,10 +106,6 @@ Canvas::Drawn Canvas::draw(int width, int height, bool whole) {
         drawn.rows = runs.back().first + runs.back().count - drawn.first_row;
     }
     drawn_ = shown_;
-    // 0xAARRGGBB words into R, G, B, A bytes: red and blue change places.
-    const auto first = picture_.begin() + static_cast<std::ptrdiff_t>(pixels(drawn.first_row));
-    for (auto word = first; word != first + static_cast<std::ptrdiff_t>(pixels(drawn.rows)); ++word)
-        *word = (*word & 0xFF00FF00u) | ((*word >> 16) & 0xFFu) | ((*word & 0xFFu) << 16);
     return drawn;
 }
 

@@ -30,11 +30,12 @@ target_link_options(zize PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_draw_picture,_zize_save_picture,_zize_page_text,_zize_type_codes,_zize_picture_moved,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString)
 # Nothing throws or asks for a type at run time, and the whole program is optimised as one at the
-# link, for size: a download a fifth smaller.
+# link, for size: a download a fifth smaller. Bulk memory makes each copy and fill one instruction
+# that the browser runs at the speed of its own memcpy: the picture's rows are copies.
 foreach(target zize_platform zize_program zize)
-  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -flto -Oz)
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -flto -Oz -mbulk-memory)
 endforeach()
-target_link_options(zize PRIVATE -flto -Oz)
+target_link_options(zize PRIVATE -flto -Oz -mbulk-memory)
 set_target_properties(zize PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${web_linked}")
 
 # esbuild minifies the scripts and the style sheet.

@@ -279,6 +279,7 @@ const page = {
     this.context = canvas.getContext('2d', {alpha: false});
     if (!this.context) return false;
     this.canvas = handle;
+    this.image = null;
     this.framePending = false;
     this.painted = false;
     this.cleared = true;
@@ -341,8 +342,13 @@ const page = {
       c.fillRect(0, 0, canvas.width, canvas.height);
     }
     if (width <= 0 || height <= 0 || rows <= 0) return;
-    const picture = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, rgba, width * height * 4), width, height);
-    c.putImageData(picture, x, y, 0, first, width, rows);
+    // The picture's image data is a view of the program's memory, made again only when the
+    // picture moved there or the memory grew.
+    const image = this.image;
+    if (!image || image.data.buffer !== program.HEAPU8.buffer || image.data.byteOffset !== rgba || image.width !== width ||
+        image.height !== height)
+      this.image = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, rgba, width * height * 4), width, height);
+    c.putImageData(this.image, x, y, 0, first, width, rows);
   },
 
   // Whether a picture may be saved under `name` on this visit; taking it keeps it from later runs.
