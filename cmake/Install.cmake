@@ -10,9 +10,15 @@ set(ZIZE_PACKAGE_CONTACT "The zize developers <zize@users.noreply.github.com>"
 execute_process(COMMAND date -u -R -d "${ZIZE_RELEASE_DATE}" OUTPUT_VARIABLE ZIZE_RELEASE_DATE_RFC2822
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 
+set(ZIZE_HOMEPAGE_URL "" CACHE STRING "The project's home page, for the metainfo (none when empty)")
+set(ZIZE_SCREENSHOT_URL "" CACHE STRING
+    "The https address where docs/zize.png is published, for the metainfo's screenshot (none when empty)")
+
 set(zize_docs ${PROJECT_BINARY_DIR}/docs)
 configure_file(docs/zize.1.in ${zize_docs}/zize.1 @ONLY)
-configure_file(docs/io.github.zize.Zize.metainfo.xml.in ${zize_docs}/io.github.zize.Zize.metainfo.xml @ONLY)
+set(ZIZE_METAINFO_IN ${PROJECT_SOURCE_DIR}/docs/io.github.zize.Zize.metainfo.xml.in)
+set(ZIZE_METAINFO_OUT ${zize_docs}/io.github.zize.Zize.metainfo.xml)
+include(cmake/Metainfo.cmake)
 configure_file(docs/changelog.in ${zize_docs}/changelog @ONLY)
 
 install(TARGETS zize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

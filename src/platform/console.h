@@ -24,6 +24,11 @@ void open_standard_descriptors();
 // only what is safe at any moment.
 void console_restore_now();
 
+// Puts the terminal's settings back, writes `line` (ending in a newline) on standard error and ends
+// the process with `status` at once, bypassing exit: for a way out from any thread or a signal
+// handler (a lost display), doing only what is safe at any moment.
+[[noreturn]] void console_end_now(const char* line, int status);
+
 // In graphics mode Ctrl-C is an ordinary key code (3); in text mode it is the terminal's break key.
 void console_break_key(bool enabled);
 

@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 import xsession
-from zize_proc import BIN, InstalledTestCase, PtyRun
+from zize_proc import BIN, SOURCE, InstalledTestCase, PtyRun
 
 BUILD = os.path.dirname(os.path.abspath(BIN))
 MISSING = xsession.missing_tools("cmake", "cpack", "man", "appstreamcli", "desktop-file-validate", "lintian",
@@ -75,6 +75,24 @@ class Installed(InstalledTestCase):
         self.assertIn('<release version="1.0.0"', text)
         self.assertIn("<project_license>GPL-2.0-or-later</project_license>", text)
         self.assertIn("<launchable type=\"desktop-id\">zize.desktop</launchable>", text)
+
+    def test_metainfo_with_the_published_addresses_lists_the_screenshot(self):
+        source = str(SOURCE)
+        with tempfile.TemporaryDirectory() as out:
+            path = os.path.join(out, "io.github.zize.Zize.metainfo.xml")
+            template = os.path.join(source, "docs", "io.github.zize.Zize.metainfo.xml.in")
+            done = run("cmake", "-DZIZE_METAINFO_IN=" + template, "-DZIZE_METAINFO_OUT=" + path,
+                       "-DPROJECT_VERSION=1.0.0", "-DZIZE_RELEASE_DATE=2026-12-24",
+                       "-DZIZE_HOMEPAGE_URL=https://example.org/zize",
+                       "-DZIZE_SCREENSHOT_URL=https://example.org/zize/zize.png",
+                       "-P", os.path.join(source, "cmake", "Metainfo.cmake"))
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            done = run("appstreamcli", "validate", "--no-net", "--no-color", path)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+        self.assertIn('<url type="homepage">https://example.org/zize</url>', text)
+        self.assertIn(">https://example.org/zize/zize.png</image>", text)
 
     def test_the_window_has_the_class_the_desktop_entry_names(self):
         with xsession.Xvfb() as x, PtyRun(env=x.env()) as program:

@@ -159,6 +159,22 @@ TEST_F(Pointer, ADragAfterKeysChangedTheMagnificationLearnsTheNewStep) {
     EXPECT_TRUE(same_pixels(by_pointer, device().visual()));
 }
 
+TEST_F(Pointer, ASecondDragBeforeThePictureCaughtUpKeepsBothTravels) {
+    Codes codes;
+    for (int drag = 0; drag < 2; ++drag) {
+        pointer->press(300, 100, now += 1000, device().visual(), codes);
+        for (int x = 304; x <= 340; x += 4)
+            pointer->move(x, 100, codes);
+        pointer->release();
+    }
+    take(std::move(codes));
+    EXPECT_TRUE(pointer->settled());
+    const platform::Page by_pointer = device().visual();
+    SetUp();
+    take(key_codes("6*80"));
+    EXPECT_TRUE(same_pixels(by_pointer, device().visual()));
+}
+
 TEST(PointerGestures, AFlungWheelQueuesBoundedKeysAndTwoSlowClicksAreNoDoubleClick) {
     platform::PointerGestures gestures;
     platform::PointerGestures* pointer = &gestures;

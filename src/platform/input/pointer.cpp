@@ -93,16 +93,23 @@ void PointerGestures::press(double x, double y, std::uint64_t time_ms, const Pag
     click_ms_ = time_ms;
     click_x_ = x;
     click_y_ = y;
-    // A press while an earlier drag still catches up starts from where that one left off.
+    // A press while an earlier drag still catches up goes on with it: what that one learned, and
+    // the travel the picture has still to make.
+    double behind[2] = {0, 0};
     if (drag_ && drag_->moving) {
         drag_->lifted = false;
         drag_->moving = false;
+        for (int axis = 0; axis < 2; ++axis)
+            behind[axis] = drag_->pointer[axis] - drag_->placed[axis];
     } else {
         drag_ = std::make_unique<Drag>();
         drag_->before = shown;
     }
-    drag_->press[0] = drag_->pointer[0] = drag_->placed[0] = x;
-    drag_->press[1] = drag_->pointer[1] = drag_->placed[1] = y;
+    const double point[2] = {x, y};
+    for (int axis = 0; axis < 2; ++axis) {
+        drag_->press[axis] = drag_->pointer[axis] = point[axis];
+        drag_->placed[axis] = point[axis] - behind[axis];
+    }
 }
 
 void PointerGestures::move(double x, double y, std::vector<std::uint8_t>& out) {

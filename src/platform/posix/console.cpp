@@ -383,6 +383,12 @@ void console_restore_now() {
     restore_terminal();
 }
 
+void console_end_now(const char* line, int status) {
+    console_restore_now();
+    write_all(STDERR_FILENO, line, std::strlen(line));
+    _exit(status);
+}
+
 void console_message(std::string_view message) {
     // Where standard error is a pipe, a terminal or a socket, the line goes through a second open
     // file of it with O_NONBLOCK of its own (the shared one's flags are every user's): what it does

@@ -2,7 +2,7 @@
 // A Waiter is a wake pipe waited on alone.
 #include "waiter.h"
 
-#include "posix/wake_pipe.h"
+#include "wake_pipe.h"
 
 namespace platform {
 

@@ -7,11 +7,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 #include "console.h"
-#include "posix/write_all.h"
 
 namespace platform {
 
@@ -48,9 +46,7 @@ void end_for_lost_display(const char* message) {
     if (ending.test_and_set())
         for (;;)
             pause();
-    console_restore_now();
-    write_all(STDERR_FILENO, message, std::strlen(message));
-    _exit(1);
+    console_end_now(message, 1);
 }
 
 LostDisplayWatch::LostDisplayWatch(int fd, const std::string& message) {

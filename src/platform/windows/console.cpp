@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -164,6 +165,13 @@ void console_start() {
 
 void console_restore_now() {
     restore_console();
+}
+
+void console_end_now(const char* line, int status) {
+    restore_console();
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+    _exit(status);
 }
 
 void console_break_key(bool enabled) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "posix/wake_pipe.h"
 #include "sdl/environment.h"
+#include "wake_pipe.h"
 #include "x11_server.h"
 
 namespace platform {

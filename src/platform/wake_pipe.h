@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A pipe another thread writes to, so that a wait on a file descriptor can be woken.
+// A pipe another thread writes to, so that a wait on a file descriptor can be woken: what a screen
+// that waits on a connection of its own (the X server's) needs of the system. posix/ implements it;
+// the other systems have no such screen.
 #pragma once
 
 #include <string>
