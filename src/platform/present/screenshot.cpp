@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "present/screenshot.h"
 
-#include <cstdio>
-
 #include "files.h"
 
 namespace platform {
@@ -20,9 +18,13 @@ std::string failure(const std::string& path, const std::string& reason) {
 Saved save_screenshot(const Page& page, const std::string& directory, int width, int height) {
     if (width < kPageWidth || height < kPageHeight) return {"", "cannot save the screen at that size"};
     for (int number = 1; number <= kLastNumber; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "zize-%03d.png", number);
-        const std::string path = directory == "." ? std::string(name) : directory + "/" + name;
+        // zize-NNN.png by hand: a formatted print would bring the C library's printing of
+        // floating-point numbers into the web page's download.
+        std::string name = "zize-000.png";
+        name[5] = static_cast<char>('0' + number / 100);
+        name[6] = static_cast<char>('0' + number / 10 % 10);
+        name[7] = static_cast<char>('0' + number % 10);
+        const std::string path = directory == "." ? name : directory + "/" + name;
         FileHandle file = 0;
         std::string reason;
         const Creation created = create_new_file(path, file, reason);
