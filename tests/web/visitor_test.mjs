@@ -527,6 +527,134 @@ describe('the view as a link', () => {
   });
 });
 
+// The table of gestures every screen's pointer test shares: each case's gestures with the mouse
+// (a pinch with two fingers, in Chromium, which emulates touch) end on the picture of its keys,
+// and give no code but theirs.
+describe('the pointer on the picture', () => {
+  const table = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'data', 'pointer_gestures.txt'), 'utf8');
+  const cases = table.split('\n').filter((line) => line.trim() && !line.startsWith('#'))
+      .map((line) => line.split('|').map((field) => field.trim()));
+  // "+*9 6" as codes.
+  const keyCodes = (keys) => keys.split(/\s+/).filter((w) => w).flatMap((w) => {
+    const count = w.length > 2 && w[1] === '*' ? Number(w.slice(2)) : 1;
+    return Array(count).fill(w.charCodeAt(0));
+  });
+  const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+  const settled = (tab) => tab.waitForFunction(() => window.zizeDragSettled(), {timeout: 15000});
+
+  // Each case with the mouse; its drags with a finger too, which go through the same pointer.
+  const runs = cases.flatMap((c) => [[...c, 'mouse'], ...(c[2].startsWith('drag') ? [[...c, 'finger']] : [])]);
+  for (const [name, setup, gestures, keys, by] of runs) {
+    const pinch = gestures.includes('pinch');
+    const touch = pinch || by === 'finger';
+    it(`${name}: ${gestures}${by === 'finger' ? ', with a finger' : ''}`, {skip: touch && FIREFOX ? 'Firefox over WebDriver BiDi makes no touches' : false}, async () => {
+      const {tab, problems} = await openPage(browser, site.url, pinch ? phone : {hasTouch: touch});
+      await waitForText(tab, atTitle);
+      await tab.keyboard.type(`ab${String.fromCharCode(...keyCodes(setup))}`);
+      await assertShows(tab, keyCodes(setup), 'the keys typed first');
+      const box = await tab.$eval('#screen', (e) => {
+        const r = e.getBoundingClientRect();
+        return {x: r.x, y: r.y, width: r.width, height: r.height};
+      });
+      // The picture's CSS pixels per page pixel, and a page point in whole CSS pixels (as every
+      // browser's mouse has them).
+      const width = Math.min(box.width, box.height * 4 / 3);
+      const unit = {x: width / PAGE_WIDTH, y: width * 3 / 4 / 350};
+      const left = box.x + (box.width - width) / 2;
+      const top = box.y + (box.height - width * 3 / 4) / 2;
+      const client = (x, y) => [Math.round(left + x * unit.x), Math.round(top + y * unit.y)];
+      for (const gesture of gestures.split(';').map((g) => g.trim())) {
+        const [kind, ...words] = gesture.split(/\s+/);
+        const points = words.map((w) => w.split(',').map(Number));
+        if (kind === 'wheel') {
+          await tab.mouse.move(...client(320, 175));
+          await tab.mouse.wheel({deltaY: -100 * Number(words[0])});
+        } else if (kind === 'double') {
+          await tab.mouse.click(...client(...points[0]), {count: 2});
+        } else if (kind === 'pinch') {
+          // Two fingers 160 CSS pixels apart, their spread multiplied by the ratio in ten steps.
+          const [x, y] = client(320, 175);
+          const to = 80 * Number(words[0]);
+          const a = await tab.touchscreen.touchStart(x - 80, y);
+          const b = await tab.touchscreen.touchStart(x + 80, y);
+          for (let step = 1; step <= 10; step++) {
+            const half = 80 + (to - 80) * step / 10;
+            await a.move(x - half, y);
+            await b.move(x + half, y);
+          }
+          await a.end();
+          await b.end();
+        } else if (kind === 'drag') {
+          // Half a page pixel past the end, so that the travel is the table's, however the
+          // whole CSS pixels fall.
+          const [[x0, y0], [x1, y1]] = points;
+          const [cx, cy] = client(x0, y0);
+          const end = [cx + Math.round((x1 - x0 + Math.sign(x1 - x0) / 2) * unit.x),
+                       cy + Math.round((y1 - y0 + Math.sign(y1 - y0) / 2) * unit.y)];
+          const moves = Math.max(1, Math.floor(Math.hypot(x1 - x0, y1 - y0) / 4));
+          const at = (n) => [Math.round(cx + (end[0] - cx) * n / moves), Math.round(cy + (end[1] - cy) * n / moves)];
+          if (by === 'finger') {
+            const finger = await tab.touchscreen.touchStart(cx, cy);
+            for (let n = 1; n <= moves; n++) {
+              await finger.move(...at(n));
+              await settled(tab);
+            }
+            await finger.end();
+          } else {
+            await tab.mouse.move(cx, cy);
+            await tab.mouse.down();
+            for (let n = 1; n <= moves; n++) {
+              await tab.mouse.move(...at(n));
+              await settled(tab);
+            }
+            await tab.mouse.up();
+          }
+          await settled(tab);
+        } else {
+          assert.fail(`unreadable gesture: ${gesture}`);
+        }
+      }
+      const want = [...keyCodes(setup), ...keyCodes(keys)];
+      await assertShows(tab, want, `the picture of ${keys}`);
+      await settled(tab);
+      // The codes the gestures gave, from the address: the keys' own and none other.
+      await tab.waitForFunction(() => !location.hash || window.zizePage.keys.text() === location.hash.slice(6), {timeout: 15000});
+      const typed = await tab.evaluate(() => window.zizePage.keys.runs);
+      for (const [code] of typed) assert.ok([97, 98, ...want].includes(code), `the code ${code} given (${JSON.stringify(typed)})`);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+
+  it('leaves the title screen to the keys, and the wheel with Ctrl to the browser\'s zoom', async () => {
+    const {tab, problems} = await openPage(browser, site.url, {beforeLoad: () => {
+      window.addEventListener('wheel', (e) => { window.wheels = [...(window.wheels ?? []), e.defaultPrevented]; });
+    }});
+    await waitForText(tab, atTitle);
+    // On the title: a double click, a drag and the wheel give no code.
+    await tab.mouse.click(500, 400, {count: 2});
+    await tab.mouse.move(300, 300);
+    await tab.mouse.down();
+    await tab.mouse.move(400, 350, {steps: 10});
+    await tab.mouse.up();
+    await tab.mouse.wheel({deltaY: -300});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal((await textScreen(tab)).hidden, false, 'the title is still shown');
+    assert.deepEqual(await tab.evaluate(() => window.zizePage.keys.runs), []);
+    await tab.keyboard.type('ab+');
+    await assertShows(tab, codesOf('+'), 'the keys leave the title');
+    await tab.keyboard.down('Control');
+    await tab.mouse.wheel({deltaY: 100});
+    await tab.keyboard.up('Control');
+    await tab.mouse.wheel({deltaY: 100});
+    // The browser may zoom the page meanwhile: the codes tell what the program was given.
+    await tab.waitForFunction(() => window.zizePage.keys.text() === '97.98.43.45', {timeout: 15000});
+    assert.deepEqual(await tab.evaluate(() => window.wheels), [false, false, true], 'only the wheel in the picture without Ctrl is taken');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});
+
 // Chromium emulates a phone's touch screen; Firefox over WebDriver BiDi does not.
 describe('the page on a phone', {skip: FIREFOX}, () => {
   const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};

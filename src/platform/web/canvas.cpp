@@ -10,7 +10,7 @@
 #include "console.h"
 #include "graphics/palette.h"
 #include "host.h"
-#include "input/picture_shift.h"
+#include "page_keys.h"
 #include "page_text.h"
 #include "page_wait.h"
 #include "present/png_image.h"
@@ -74,7 +74,13 @@ Canvas::~Canvas() {
 }
 
 void Canvas::refresh(bool now) {
-    if (!now || shown_generation_ == device_.visual_generation()) return;
+    if (!now) return;
+    // The program is about to wait with every key taken: a drag learns from the picture how far
+    // its keys went, and sends the next ones.
+    std::vector<std::uint8_t> codes;
+    pointer_.picture_shown(device_.visual(), codes);
+    page_type_codes(codes);
+    if (shown_generation_ == device_.visual_generation()) return;
     shown_ = device_.visual();
     page_show_picture();
     shown_generation_ = device_.visual_generation();
@@ -148,18 +154,6 @@ EMSCRIPTEN_KEEPALIVE const char* zize_page_text() {
     for (const std::string& line : platform::page_text(platform::graphics().visual()))
         text += line + '\n';
     return text.c_str();
-}
-
-// How far the picture on screen moved across and down since the last call, in page pixels: a
-// drag learns from it how far one pan key moves the picture.
-EMSCRIPTEN_KEEPALIVE const int* zize_picture_moved() {
-    static platform::Page last;
-    static int moved[2];
-    const platform::Page& now = platform::graphics().visual();
-    moved[0] = platform::picture_shift(last, now, true);
-    moved[1] = platform::picture_shift(last, now, false);
-    last = now;
-    return moved;
 }
 
 // Print Screen, or the page's button: the visual page as zize-NNN.png, at the size for sharing in

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/graphics_device.h"
+#include "input/pointer.h"
 #include "present/scaling.h"
 #include "screen.h"
 
@@ -48,6 +49,9 @@ class Canvas final : public Screen {
     };
     Drawn draw(int width, int height, bool whole);
 
+    // The mouse and the fingers on the picture, whose gestures are key presses.
+    PointerGestures& pointer() { return pointer_; }
+
   private:
     explicit Canvas(const GraphicsDevice& device) : device_(device) {}
 
@@ -60,6 +64,7 @@ class Canvas final : public Screen {
     ScalePlan plan_;
     PictureDrawer drawer_;
     std::vector<std::uint32_t> picture_;
+    PointerGestures pointer_;
 };
 
 // The page's pixels as RGBA bytes, as the browser's image data holds them.

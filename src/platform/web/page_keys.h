@@ -55,4 +55,8 @@ PageAnswer page_key_down(std::string_view code, std::string_view key, int modifi
 // that Ctrl+minus, Ctrl+F or Alt+Left stay the browser's.
 bool program_uses(const std::vector<std::uint8_t>& codes, bool picture);
 
+// Codes the page gave (a key's, a gesture's) into the key queue: the page's address notes them,
+// and the program wakes to take them.
+void page_type_codes(const std::vector<std::uint8_t>& codes);
+
 } // namespace platform

@@ -93,6 +93,13 @@ bool start_terminal_reader(KeyQueue& queue) {
     return true;
 }
 
+void page_type_codes(const std::vector<std::uint8_t>& codes) {
+    if (codes.empty()) return;
+    typing_queue().push(codes);
+    page_typed(codes.data(), codes.size());
+    page_wake();
+}
+
 bool console_wait(KeyQueue& queue, int timeout_ms) {
     if (queue.empty()) page_wait(timeout_ms);
     return !queue.empty();
@@ -135,11 +142,7 @@ EMSCRIPTEN_KEEPALIVE int zize_key_down(const char* code, const char* key, int mo
     if (answer == platform::kPageTaken && !codes.empty() &&
         !platform::program_uses(codes, platform::open_screen_now() != nullptr))
         answer = platform::kPageLeft;
-    typing_queue().push(codes);
-    if (!codes.empty()) {
-        page_typed(codes.data(), codes.size());
-        platform::page_wake();
-    }
+    platform::page_type_codes(codes);
     return answer;
 }
 

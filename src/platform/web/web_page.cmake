@@ -17,7 +17,7 @@ target_link_options(zize PRIVATE
   -sASYNCIFY_IMPORTS=sleep_until_woken
   -sASYNCIFY_IGNORE_INDIRECT=1
   "-sASYNCIFY_ADD=['getch*','*wait_for_key*']"
-  "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_draw_picture','zize_save_picture','zize_page_text','zize_type_codes','zize_picture_moved']"
+  "-sASYNCIFY_REMOVE=['platform::KeyQueue::*','zize_key_down','zize_draw_picture','zize_save_picture','zize_page_text','zize_type_codes','zize_pointer_down','zize_pointer_move','zize_pointer_up','zize_pointer_cancel','zize_pointer_wheel','zize_pointer_pinch','zize_drag_settled']"
   -sMODULARIZE=1
   -sEXPORT_NAME=createZize
   -sEXIT_RUNTIME=1
@@ -27,7 +27,7 @@ target_link_options(zize PRIVATE
   "-sINCOMING_MODULE_JS_API=['onExit','instantiateWasm','onRuntimeInitialized']"
   -sTEXTDECODER=2
   -sSUPPORT_LONGJMP=0
-  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_draw_picture,_zize_save_picture,_zize_page_text,_zize_type_codes,_zize_picture_moved,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_zize_key_down,_zize_draw_picture,_zize_save_picture,_zize_page_text,_zize_type_codes,_zize_pointer_down,_zize_pointer_move,_zize_pointer_up,_zize_pointer_cancel,_zize_pointer_wheel,_zize_pointer_pinch,_zize_drag_settled,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString)
 # Nothing throws or asks for a type at run time, and the whole program is optimised as one at the
 # link, for size: a download a fifth smaller. Bulk memory makes each copy and fill one instruction

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the program: its 80 x 25 text screen (the program's standard output), the
 // canvas that shows the picture in graphics mode, the keys typed anywhere on the page, the strip
-// of the program's keys and the gestures on a touch screen, and the page's states from loading to
-// the program's end.
+// of the program's keys, the mouse and the gestures on a touch screen, and the page's states
+// from loading to the program's end.
 'use strict';
 
 document.documentElement.classList.add('started');
@@ -310,7 +310,6 @@ const page = {
       this.framePending = false;
       this.painted = true;
       this.paint();
-      learnPan();
       this.describeSoon();
     });
   },
@@ -639,64 +638,29 @@ for (const button of document.querySelectorAll('#keys button')) {
   });
 }
 
-const touches = new Map();  // the pointers down on the screen: where each was last
-let gesture = null;
+// The mouse and the fingers on the picture go to the pointer the program's screens share
+// (page_pointer.cpp), which makes key presses of them: the wheel and a pinch zoom, a drag pans,
+// a double click or tap goes home. Only the left button drags; on the title screen a tap is F1.
+const fingers = new Map();  // the touches down on the screen: where each was last
+let tapped = false;  // whether the one finger down may still be a tap
+let spread = 0;  // two fingers' distance at the last step of a pinch
 
-// Pinch: each step of the fingers' distance by this ratio is one zoom key.
-const PINCH_STEP = 1.25;
-
-// Drag: the picture follows the finger. A pan key moves it by the magnification in page pixels,
-// which only the program knows: the drag learns it from the pictures before and after its keys
-// (zize_picture_moved), one key at a time until a picture has shown how far a key goes.
-const panStep = {x: 1, y: 1};  // page pixels a pan key moves the picture, across and down
-const PAN_KEYS = {x: [['Digit6', '6'], ['Digit4', '4']], y: [['Digit8', '8'], ['Digit2', '2']]};
-
-// The screen's CSS pixels per page pixel, across and down, where the picture is shown at 4:3.
-function pagePixel() {
+// A point of the viewport in page pixels, where the picture is shown at 4:3 in the screen's box.
+function pagePoint(e) {
   const box = screen.getBoundingClientRect();
   const width = Math.min(box.width, box.height * 4 / 3);
-  return {x: width / PAGE_WIDTH, y: width * 3 / 4 / PAGE_HEIGHT};
+  const height = width * 3 / 4;
+  return [(e.clientX - box.left - (box.width - width) / 2) * PAGE_WIDTH / width,
+          (e.clientY - box.top - (box.height - height) / 2) * PAGE_HEIGHT / height];
 }
 
-// Pan keys until the picture is within a key's move of where the finger has taken it; `gesture`
-// holds the finger's point the picture is placed for.
-function dragTo(gesture) {
-  const unit = pagePixel();
-  for (const axis of ['x', 'y']) {
-    const step = panStep[axis] * unit[axis];
-    while (gesture.learned || gesture.sent[axis] === 0) {
-      const ahead = gesture.finger[axis] - gesture[axis];
-      const way = ahead >= step ? 1 : -ahead >= step ? -1 : 0;
-      if (way === 0) break;
-      pressKey(...PAN_KEYS[axis][way > 0 ? 0 : 1]);
-      gesture[axis] += way * step;
-      gesture.sent[axis] += way;
-    }
-  }
+// Calls the program's pointer while it shows the picture.
+function pointer(name, ...args) {
+  if (page.canvas && page.instance) page.instance[`_zize_pointer_${name}`](page.canvas, ...args);
 }
 
-// A picture painted during a drag: how far its keys moved it, for the next keys.
-function learnPan() {
-  if (gesture?.kind !== 'drag' || !page.instance) return;
-  const at = page.instance._zize_picture_moved() >> 2;
-  const moved = {x: page.instance.HEAP32[at], y: page.instance.HEAP32[at + 1]};
-  const unit = pagePixel();
-  for (const axis of ['x', 'y']) {
-    const keys = gesture.sent[axis];
-    gesture.sent[axis] = 0;
-    // None sent, or stopped at the edge (down and left stop at 1).
-    if (keys === 0 || moved[axis] === 0 || Math.sign(moved[axis]) !== Math.sign(keys)) continue;
-    // The picture is where the keys took it, not where they were thought to.
-    gesture[axis] += (moved[axis] - keys * panStep[axis]) * unit[axis];
-    panStep[axis] = Math.abs(moved[axis] / keys);
-    gesture.learned = true;
-  }
-  dragTo(gesture);
-  if (gesture.lifted && gesture.sent.x === 0 && gesture.sent.y === 0) gesture = null;
-}
-
-const distance = () => {
-  const [a, b] = [...touches.values()];
+const fingersApart = () => {
+  const [a, b] = [...fingers.values()];
   return Math.hypot(a.x - b.x, a.y - b.y);
 };
 
@@ -706,51 +670,72 @@ screen.addEventListener('pointerdown', (e) => {
     showHint();
   }
   screen.focus();
-  if (e.pointerType !== 'touch') return;
-  touches.set(e.pointerId, {x: e.clientX, y: e.clientY});
-  if (touches.size === 1) gesture = {kind: 'tap', x: e.clientX, y: e.clientY};
-  else if (touches.size === 2) gesture = {kind: 'pinch', distance: distance()};
+  if (e.pointerType !== 'touch') {
+    if (e.button !== 0 || page.state !== 'picture') return;
+    // No text selected, no image dragged: the drag is the picture's.
+    e.preventDefault();
+    screen.setPointerCapture(e.pointerId);
+    pointer('down', ...pagePoint(e), e.timeStamp);
+    return;
+  }
+  fingers.set(e.pointerId, {x: e.clientX, y: e.clientY});
+  tapped = fingers.size === 1;
+  if (fingers.size === 1) {
+    pointer('down', ...pagePoint(e), e.timeStamp);
+  } else if (fingers.size === 2) {
+    // A second finger: a pinch, not a drag.
+    pointer('cancel');
+    spread = fingersApart();
+  }
 });
 
 screen.addEventListener('pointermove', (e) => {
-  if (!touches.has(e.pointerId) || !gesture || page.state !== 'picture') return;
-  touches.set(e.pointerId, {x: e.clientX, y: e.clientY});
-  if (gesture.kind === 'pinch' && touches.size === 2) {
-    const now = distance();
-    while (now >= gesture.distance * PINCH_STEP) {
-      gesture.distance *= PINCH_STEP;
-      pressKey('NumpadAdd', '+');
-    }
-    while (now <= gesture.distance / PINCH_STEP) {
-      gesture.distance /= PINCH_STEP;
-      pressKey('NumpadSubtract', '-');
-    }
+  if (e.pointerType !== 'touch') {
+    if (screen.hasPointerCapture(e.pointerId)) pointer('move', ...pagePoint(e));
     return;
   }
-  if (gesture.kind === 'tap' && Math.hypot(e.clientX - gesture.x, e.clientY - gesture.y) > 10) {
-    gesture = {kind: 'drag', x: gesture.x, y: gesture.y, sent: {x: 0, y: 0}, learned: false};
-    // The picture the drag starts from.
-    page.instance?._zize_picture_moved();
+  if (!fingers.has(e.pointerId)) return;
+  const first = fingers.get(e.pointerId);
+  if (Math.hypot(e.clientX - first.x, e.clientY - first.y) > 10) tapped = false;
+  fingers.set(e.pointerId, {x: e.clientX, y: e.clientY});
+  if (fingers.size === 1) {
+    pointer('move', ...pagePoint(e));
+  } else if (fingers.size === 2 && spread > 0) {
+    const now = fingersApart();
+    pointer('pinch', now / spread);
+    spread = now;
   }
-  if (gesture.kind !== 'drag') return;
-  // The picture follows the finger: 6 moves it right, 4 left, 8 down, 2 up.
-  gesture.finger = {x: e.clientX, y: e.clientY};
-  dragTo(gesture);
 });
 
 function pointerGone(e) {
-  if (!touches.delete(e.pointerId)) return;
-  if (e.type === 'pointerup' && gesture?.kind === 'tap' && touches.size === 0) {
+  if (e.pointerType !== 'touch') {
+    if (!screen.hasPointerCapture(e.pointerId)) return;
+    screen.releasePointerCapture(e.pointerId);
+    pointer(e.type === 'pointerup' ? 'up' : 'cancel');
+    return;
+  }
+  if (!fingers.delete(e.pointerId)) return;
+  if (e.type === 'pointerup' && tapped && fingers.size === 0) {
     if (page.state === 'ended') start();
     else if (page.state === 'text' || page.state === 'loading') pressKey('F1', 'F1');
   }
-  // A drag goes on until the picture has caught up with where the finger left it.
-  if (touches.size === 0 && gesture?.kind !== 'drag') gesture = null;
-  else if (touches.size === 0) gesture.lifted = true;
-  else if (gesture?.kind === 'pinch') gesture = {kind: 'done'};
+  // The last finger lifted; one of a pinch lifted leaves the other to do nothing more.
+  if (fingers.size === 0) pointer(e.type === 'pointerup' ? 'up' : 'cancel');
+  spread = 0;
+  tapped = false;
 }
 screen.addEventListener('pointerup', pointerGone);
 screen.addEventListener('pointercancel', pointerGone);
+
+// The wheel zooms the picture: one notch a line or 100 pixels of its travel, or a page's. With
+// Ctrl it stays the browser's zoom.
+screen.addEventListener('wheel', (e) => {
+  if (e.ctrlKey || page.state !== 'picture' || !page.canvas) return;
+  e.preventDefault();
+  const travel = e.deltaMode === WheelEvent.DOM_DELTA_LINE ? e.deltaY
+      : e.deltaMode === WheelEvent.DOM_DELTA_PAGE ? Math.sign(e.deltaY) : e.deltaY / 100;
+  if (travel !== 0) pointer('wheel', -travel);
+}, {passive: false});
 if (matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches)
   document.body.classList.add('touch');
 
@@ -910,5 +895,5 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
 window.zizeTextScreen = textScreen;
 window.zizePage = page;
 // Whether every pan key of a drag has been seen on a picture.
-window.zizeDragSettled = () => !(gesture?.kind === 'drag' && (gesture.sent.x !== 0 || gesture.sent.y !== 0));
+window.zizeDragSettled = () => !page.canvas || !page.instance || page.instance._zize_drag_settled(page.canvas) === 1;
 start();
