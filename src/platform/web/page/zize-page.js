@@ -642,7 +642,7 @@ for (const button of document.querySelectorAll('#keys button')) {
 // (page_pointer.cpp), which makes key presses of them: the wheel and a pinch zoom, a drag pans,
 // a double click or tap goes home. Only the left button drags; on the title screen a tap is F1.
 const fingers = new Map();  // the touches down on the screen: where each was last
-let tapped = false;  // whether the one finger down may still be a tap
+let tapped = null;  // where the one finger down went down, while it may still be a tap
 let spread = 0;  // two fingers' distance at the last step of a pinch
 
 // A point of the viewport in page pixels, where the picture is shown at 4:3 in the screen's box.
@@ -679,7 +679,7 @@ screen.addEventListener('pointerdown', (e) => {
     return;
   }
   fingers.set(e.pointerId, {x: e.clientX, y: e.clientY});
-  tapped = fingers.size === 1;
+  tapped = fingers.size === 1 ? {x: e.clientX, y: e.clientY} : null;
   if (fingers.size === 1) {
     pointer('down', ...pagePoint(e), e.timeStamp);
   } else if (fingers.size === 2) {
@@ -695,8 +695,7 @@ screen.addEventListener('pointermove', (e) => {
     return;
   }
   if (!fingers.has(e.pointerId)) return;
-  const first = fingers.get(e.pointerId);
-  if (Math.hypot(e.clientX - first.x, e.clientY - first.y) > 10) tapped = false;
+  if (tapped && Math.hypot(e.clientX - tapped.x, e.clientY - tapped.y) > 10) tapped = null;
   fingers.set(e.pointerId, {x: e.clientX, y: e.clientY});
   if (fingers.size === 1) {
     pointer('move', ...pagePoint(e));
@@ -722,7 +721,7 @@ function pointerGone(e) {
   // The last finger lifted; one of a pinch lifted leaves the other to do nothing more.
   if (fingers.size === 0) pointer(e.type === 'pointerup' ? 'up' : 'cancel');
   spread = 0;
-  tapped = false;
+  tapped = null;
 }
 screen.addEventListener('pointerup', pointerGone);
 screen.addEventListener('pointercancel', pointerGone);
