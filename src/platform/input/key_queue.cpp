@@ -15,7 +15,9 @@ void KeyQueue::wake(std::unique_lock<std::mutex>& hold) {
 void KeyQueue::push(const std::vector<std::uint8_t>& codes) {
     if (codes.empty()) return;
     std::unique_lock<std::mutex> hold(lock_);
-    codes_.insert(codes_.end(), codes.begin(), codes.end());
+    // One at a time: the deque's range insert alone would take 2 KB of the program.
+    for (const std::uint8_t code : codes)
+        codes_.push_back(code);
     wake(hold);
 }
 
