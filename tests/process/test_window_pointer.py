@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The mouse in the window, under Xvfb with xdotool: every case of the pointer's table of gestures
 (tests/data/pointer_gestures.txt) made with the mouse and its wheel ends on the picture that the
-case's keys give typed, as the program draws it in memory (zize_replay); a key typed afterwards shows
-that no more keys came. While a drag is under way the pointer takes another shape, and the arrow is
-back once the picture has caught up. A pinch needs a touch device, which Xvfb has not: its cases are
-skipped."""
+case's keys give typed, as the program draws it in memory (zize_replay); a key typed afterwards
+shows that no more keys came. The cases take turns at the window's first size and at a wider one,
+where the picture has black bars either side and no page pixel is one window pixel. While a drag is
+under way the pointer takes another shape, and the arrow is back once the picture has caught up. A
+pinch needs a touch device, which Xvfb has not: its cases are skipped."""
 import contextlib
 import math
 import unittest
@@ -18,6 +19,7 @@ from zize_proc import F1, PtyRun, wait_until
 MISSING = xsession.missing_tools(*WINDOW_TOOLS)
 TYPED = {"+": "plus", "-": "minus", ".": "period"}  # xdotool's names for the table's keys
 MOVE_PIXELS = 6  # window pixels between two of a drag's motions
+SIZES = ((640, 480), (1000, 600))  # the window's first size on this screen, and one with bars
 
 
 def pixel_at(value, offset, length, page_length):
@@ -41,11 +43,15 @@ def travel(distance, length, page_length):
 
 @unittest.skipIf(MISSING, f"not installed: {', '.join(MISSING)}")
 class PointerInTheWindow(xsession.XvfbTestCase):
-    def open(self):
+    def open(self, size):
         run = PtyRun(env=self.x.env())
         self.cleanup(run.close)
         self.window = run.open_window(self.x)
         assert_shows(self, self.x, self.window, [], what="the first picture")
+        if self.x.window_geometry(self.window) != size:
+            self.x.move_to_corner(self.window)  # where all of the larger window is on the screen
+            self.x.xdotool("windowsize", "--sync", self.window, *map(str, size))
+            assert_shows(self, self.x, self.window, [], size, f"the first picture at {size[0]} x {size[1]}")
         width, height = self.x.window_geometry(self.window)
         self.box = xsession.letterbox(width, height)
         self.connection = Connection(self.x.display)
@@ -92,12 +98,13 @@ class PointerInTheWindow(xsession.XvfbTestCase):
             raise AssertionError(f"no such gesture in the window: {gesture.kind}")
 
     def test_every_gesture_ends_on_the_picture_of_its_keys(self):
-        for case in pointer_cases.cases():
-            with self.subTest(case.name), contextlib.ExitStack() as stack:
+        for n, case in enumerate(pointer_cases.cases()):
+            size = SIZES[n % len(SIZES)]
+            with self.subTest(case.name, size=size), contextlib.ExitStack() as stack:
                 self.cleanup = stack.callback
                 if any(g.kind == "pinch" for g in case.gestures):
                     self.skipTest("a pinch needs a touch device, which Xvfb has not")
-                self.open()
+                self.open(size)
                 if case.setup:
                     self.x.type_keys(self.window, *[TYPED.get(chr(c), chr(c)) for c in case.setup])
                     assert_shows(self, self.x, self.window, case.setup, what="the keys typed first")
