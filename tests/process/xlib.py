@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The X library through ctypes, for what no command-line tool does: asking a window to close as a
-window manager does, and taking the whole keyboard as a window manager's switcher does."""
+window manager does, taking the whole keyboard as a window manager's switcher does, and the pointer's
+shape on the screen."""
 import ctypes
 import ctypes.util
 import functools
@@ -19,6 +20,20 @@ class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+
+@functools.cache
+def _xfixes():
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    return xfixes
+
+
 @functools.cache
 def _x11():
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
@@ -32,6 +47,7 @@ def _x11():
         "XDefaultRootWindow": (window, [display]),
         "XGrabKeyboard": (ctypes.c_int, [display, window, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]),
         "XUngrabKeyboard": (ctypes.c_int, [display, ctypes.c_ulong]),
+        "XFree": (ctypes.c_int, [ctypes.c_void_p]),
     }
     for name, (result, arguments) in signatures.items():
         function = getattr(x11, name)
@@ -87,3 +103,14 @@ class Connection:
     def ungrab_keyboard(self):
         self.x.XUngrabKeyboard(self.display, CURRENT_TIME)
         self.sync()
+
+    def cursor_shape(self):
+        """The pointer's shape on the screen now: its size, hot spot and pixels."""
+        image = _xfixes().XFixesGetCursorImage(self.display)
+        if not image:
+            raise RuntimeError("XFixesGetCursorImage failed")
+        try:
+            c = image.contents
+            return c.width, c.height, c.xhot, c.yhot, tuple(c.pixels[:c.width * c.height])
+        finally:
+            self.x.XFree(image)

@@ -217,6 +217,7 @@ Window::Window(const GraphicsDevice& device, SDL_Window* window, std::unique_ptr
 
 Window::~Window() {
     picture_.reset();
+    pointer_.reset();
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -224,6 +225,7 @@ Window::~Window() {
 void Window::refresh(bool now) {
     const bool changed = shown_generation_ != device_.visual_generation() || exposed_;
     if (changed && (now || SDL_GetTicks64() - last_show_ms_ >= refresh_ms_)) show();
+    if (now) pointer_->picture_shown(device_.visual());
     // The icon is the first picture the program waits on, the picture it starts with; it is set
     // once that picture is on screen.
     if (now && !icon_set_) set_icon();
@@ -250,6 +252,7 @@ void Window::set_icon() {
 void Window::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
     waits_here = true;
     timeout_ms = until_title_resets(timeout_ms);
+    if (pointer_->take_due(codes)) timeout_ms = 0;
     if (x11_.attached()) {
         // SDL is asked to read the connection only when it holds something: each time SDL looks
         // costs it system calls, even when there is nothing. What SDL queued itself (the events of
@@ -289,6 +292,7 @@ int Window::until_title_resets(int timeout_ms) const {
 }
 
 void Window::handle(const SDL_Event& event, std::vector<std::uint8_t>& codes) {
+    pointer_->handle(window_, event, device_.visual(), codes);
     switch (event.type) {
     // A key's modifiers come from SDL's own state, which SDL clears when the focus leaves and takes
     // from the keyboard again when it comes back or when a grab (a window manager's Alt+Tab) ends:

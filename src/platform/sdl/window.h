@@ -15,6 +15,7 @@
 #include "wayland/wayland_display.h"
 #include "window_keys.h"
 #include "window_picture.h"
+#include "window_pointer.h"
 #include "x11/x11_display.h"
 
 namespace platform {
@@ -71,6 +72,8 @@ class Window final : public Screen {
     // or the window was exposed.
     std::unique_ptr<WindowPicture> picture_;
     WindowKeys keys_;
+    // Ended before SDL is, as it frees the pointer's shapes.
+    std::unique_ptr<WindowPointer> pointer_ = std::make_unique<WindowPointer>();
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool exposed_ = true;
     bool icon_set_ = false;
