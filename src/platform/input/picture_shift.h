@@ -7,10 +7,11 @@
 
 namespace platform {
 
-// The distance in page pixels (positive right or down) by which `after` shows the picture of
-// `before` moved across (`across`) or down: the shift that best matches the pages' counts of lit
-// pixels per column (or row), over at least half the page. 0 when they match best unmoved, or
-// when neither page has anything lit.
-int picture_shift(const Page& before, const Page& after, bool across);
+// The distance in page pixels (positive right or down) by which `keys` pan keys (non-zero, the
+// sign their way) moved the picture of `before` across (`across`) or down to show `after`: a
+// whole number of steps of the same length each, the one under which most of the lit pixels that
+// changed fall on their own colour in the other page. 0 when no such move is seen (nothing
+// changed, or the keys moved the picture by less than their steps, at an edge).
+int picture_shift(const Page& before, const Page& after, bool across, int keys);
 
 } // namespace platform

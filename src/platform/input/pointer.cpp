@@ -2,7 +2,7 @@
 // Choices where a pointer and the program's keys do not match one for one:
 // - A drag sends one pan key at a time until a picture has shown how far a key moves it; then as
 //   many as the pointer's travel takes, but no more between two pictures than move it a quarter
-//   of the page, so that the next picture still shows how far they went.
+//   of the page, and along one axis, so that the next picture still shows how far they went.
 // - Keys whose move a picture does not show as a whole number of steps (down and left stop at 1;
 //   at a large magnification one key moves the picture further than can be seen) teach nothing,
 //   and the drag sends no more that way until the pointer turns back.
@@ -161,8 +161,8 @@ void PointerGestures::picture_shown(const Page& page, std::vector<std::uint8_t>&
         const int keys = drag.sent[axis];
         if (keys == 0) continue;
         drag.sent[axis] = 0;
-        const int moved = picture_shift(drag.before, page, axis == 0);
-        if (moved == 0 || (moved > 0) != (keys > 0) || moved % keys != 0) {
+        const int moved = picture_shift(drag.before, page, axis == 0, keys);
+        if (moved == 0) {
             drag.blocked[axis] = keys > 0 ? 1 : -1;
             drag.placed[axis] = drag.pointer[axis];
             continue;
@@ -190,11 +190,17 @@ void PointerGestures::cancel() {
     clicked_ = false;
 }
 
-// Pan keys until the picture is within a key's move of the pointer on each axis; one key at a
-// time while the axis's step is not yet known.
+// Pan keys until the picture is within a key's move of the pointer; one key at a time while the
+// axis's step is not yet known. The keys between two pictures go along one axis, the one with
+// more steps to go, so that the picture shows each axis's move with the other unmoved.
 void PointerGestures::drag_to(std::vector<std::uint8_t>& out) {
     Drag& drag = *drag_;
-    for (int axis = 0; axis < 2; ++axis) {
+    const auto steps_to_go = [&drag](int axis) {
+        return std::fabs(drag.pointer[axis] - drag.placed[axis]) / drag.step[axis];
+    };
+    const int first = steps_to_go(0) >= steps_to_go(1) ? 0 : 1;
+    for (const int axis : {first, 1 - first}) {
+        if (drag.sent[1 - axis] != 0) continue;
         const int step = drag.step[axis];
         const int most = drag.learned[axis] ? std::max(1, kLength[axis] / 4 / step) : 1;
         while (std::abs(drag.sent[axis]) < most) {
@@ -206,6 +212,7 @@ void PointerGestures::drag_to(std::vector<std::uint8_t>& out) {
             drag.placed[axis] += way * step;
             drag.sent[axis] += way;
         }
+        if (drag.sent[axis] != 0) break;
     }
 }
 
