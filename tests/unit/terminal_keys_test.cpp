@@ -326,6 +326,17 @@ TEST(TerminalKeys, MouseReportsAreNeverKeysNorAnswers) {
     EXPECT_EQ(feed_all(decoder, "+"), Codes{'+'});
 }
 
+// Where the keyboard model alone would read a press otherwise, the terminal keeps its codes: Alt
+// wins over Ctrl on a cursor key too, and Shift leaves the keypad's cursor keys as they are.
+TEST(TerminalKeys, AltWinsOverCtrlAndShiftLeavesTheKeypadAlone) {
+    expect_all({{"\033[1;7D", {0, 75}},
+                {"\033[1;7H", {0, 71}},
+                {"\033[6;7~", {0, 81}},
+                {"\033O2w", {0, 71}},
+                {"\033[1;2E", {0, 76}},
+                {"\033O5M", {13}}});
+}
+
 TEST(TerminalKeys, PlainBytes) {
     expect_all(plain_bytes);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Turns the bytes a terminal sends into the key codes of the original keyboard: characters as
-// they are, function and cursor keys (xterm, VT, rxvt and Linux console sequences) as 0 and then
-// their scan code, ESC followed by a key as Alt with that key, a lone ESC as 27. What the terminal
+// Turns the bytes a terminal sends into key presses for the keyboard model, which gives the
+// original keyboard's codes: characters as their text, control bytes as Ctrl with their key,
+// function and cursor keys (xterm, VT, rxvt and Linux console sequences) as their positions with
+// the modifiers they carry, ESC followed by a key as Alt with that key, a lone ESC as ESC. What the terminal
 // sends of its own is no key: its answers to the screen's questions (device attributes
 // `ESC [ ? ... c`, window reports `ESC [ ... t`) and every string (DCS `ESC P`, OSC `ESC ]`, APC
 // `ESC _`, up to the string terminator `ESC \`) are kept aside, whole, for whoever asked, and a
