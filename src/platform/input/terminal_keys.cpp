@@ -318,15 +318,49 @@ void keep_reply(const Bytes& bytes, std::vector<std::string>& replies) {
     if (replies.size() < max_replies) replies.emplace_back(bytes.begin(), bytes.end());
 }
 
-// A mouse report a program before this one may have left switched on; never a key. X10's is
-// `ESC [ M` and three bytes of any value (button, column and row, each plus 32); SGR's (1006) is
-// `ESC [ < b ; x ; y M` or `m`, urxvt's (1015) `ESC [ b ; x ; y M`, which no key's sequence is.
+// A mouse report, never a key. X10's is `ESC [ M` and three bytes of any value (button, column
+// and row, each plus 32); SGR's (1006) is `ESC [ < b ; x ; y M` or `m` for a release, urxvt's
+// (1015) `ESC [ b ; x ; y M` with the button plus 32, which no key's sequence is.
 constexpr std::size_t x10_mouse_size = 6;
+// Reports nobody takes are dropped beyond this many.
+constexpr std::size_t max_mouse = 64;
 bool in_x10_mouse(const Bytes& held) {
     return held.size() >= 3 && held[1] == '[' && held[2] == 'M';
 }
 bool is_sgr_mouse(const Bytes& held, std::uint8_t final) {
     return held.size() > 2 && held[2] == '<' && (final == 'M' || final == 'm');
+}
+
+// A report's button byte: the button in its two low bits, 32 for a move, 64 for the wheel, 128
+// for the buttons beyond (left out here, as are the wheel's sideways turns); Shift, Alt and Ctrl
+// in 4, 8 and 16 do not matter. Column and row count from 1.
+void keep_mouse(unsigned code, unsigned column, unsigned row, bool released, std::vector<MouseReport>& kept) {
+    using Action = MouseReport::Action;
+    if (column < 1 || row < 1 || column > 10000 || row > 10000 || (code & 128) != 0) return;
+    MouseReport report;
+    report.button = static_cast<int>(code & 3);
+    report.column = static_cast<int>(column) - 1;
+    report.row = static_cast<int>(row) - 1;
+    if ((code & 64) != 0) {
+        if (report.button > 1) return;
+        report.action = report.button == 0 ? Action::wheel_up : Action::wheel_down;
+    } else if ((code & 32) != 0) {
+        report.action = Action::motion;
+    } else if (released || report.button == 3) {
+        report.action = Action::release;
+    } else {
+        report.action = Action::press;
+    }
+    if (kept.size() < max_mouse) kept.push_back(report);
+}
+
+// The report of SGR's or urxvt's form, from its parameters "b;x;y".
+void keep_numbered_mouse(std::string_view parameters, bool sgr, bool released,
+                         std::vector<MouseReport>& kept) {
+    std::vector<unsigned> numbers;
+    if (!parse_parameters(parameters, numbers) || numbers.size() != 3) return;
+    if (!sgr && numbers[0] < 32) return;
+    keep_mouse(sgr ? numbers[0] : numbers[0] - 32, numbers[1], numbers[2], released, kept);
 }
 
 // An answer to a question, not a key: one with a private parameter byte first (device
@@ -366,14 +400,20 @@ void string_byte(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::st
     held.push_back(byte);
 }
 
-void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies) {
+void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::string>& replies,
+              std::vector<MouseReport>& mouse) {
     if (starts_string(held[1])) {
         string_byte(held, byte, out, replies);
         return;
     }
     if (in_x10_mouse(held)) {
         held.push_back(byte);
-        if (held.size() == x10_mouse_size) held.clear();
+        if (held.size() == x10_mouse_size) {
+            // Bytes below 32 are no report's: such a report is dropped.
+            if (held[3] >= 32 && held[4] >= 32 && held[5] >= 32)
+                keep_mouse(held[3] - 32u, held[4] - 32u, held[5] - 32u, false, mouse);
+            held.clear();
+        }
         return;
     }
     const bool is_csi = held[1] == '[';
@@ -394,6 +434,12 @@ void sequence(Bytes& held, std::uint8_t byte, Bytes& out, std::vector<std::strin
                 return;
             }
             if (is_sgr_mouse(held, byte)) {
+                keep_numbered_mouse(parameters.substr(1), true, byte == 'm', mouse);
+                held.clear();
+                return;
+            }
+            if (byte == 'M' && std::count(parameters.begin(), parameters.end(), ';') == 2) {
+                keep_numbered_mouse(parameters, false, false, mouse);
                 held.clear();
                 return;
             }
@@ -459,12 +505,17 @@ void TerminalDecoder::feed(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     } else if (held_.size() == 1) {
         after_escape(held_, byte, out);
     } else {
-        sequence(held_, byte, out, replies_);
+        sequence(held_, byte, out, replies_, mouse_);
     }
 }
 
 void TerminalDecoder::flush(std::vector<std::uint8_t>& out) {
     complete(held_, out);
+}
+
+void TerminalDecoder::take_mouse(std::vector<MouseReport>& out) {
+    out.insert(out.end(), mouse_.begin(), mouse_.end());
+    mouse_.clear();
 }
 
 void TerminalDecoder::take_replies(std::vector<std::string>& out) {
