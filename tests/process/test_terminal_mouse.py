@@ -3,13 +3,15 @@
 the pointer's table of gestures (tests/data/pointer_gestures.txt; a pinch is no terminal's), its mouse
 reports sent in SGR's, urxvt's and X10's forms, ends on the page its keys give (zize_replay); mouse
 reporting is off again on every way out, on again after `fg`; ZIZE_MOUSE=off and a terminal that does
-not say it knows the mouse get no mouse mode at all."""
+not say it knows the mouse get no mouse mode at all. In xterm itself the wheel zooms, and xterm reads its
+mouse modes back reset once zize has ended."""
 import os
 import re
 import signal
 import time
 import unittest
 
+import graphics_terminal_support as gts
 import terminal_support as ts
 import xsession
 from terminal_support import given_back
@@ -251,6 +253,43 @@ class MouseModes(unittest.TestCase):
                 self.assertEqual(run.wait(), 0)
                 self.assertEqual(MOUSE_MODE.findall(run.output), [])
                 self.assertEqual(ASK_MOUSE in run.output, asked)
+
+
+@unittest.skipIf(xsession.missing_tools("Xvfb", "xterm", "xdotool", "xwd", "script"),
+                 "Xvfb, xterm, xdotool, xwd or script is not installed")
+class InXterm(xsession.XvfbTestCase):
+    # 640 x 240 cells of 2 x 4 pixels: half-blocks show every page pixel.
+    XTERM = ["xterm", "-fa", "DejaVu Sans Mono", "-fs", "2", "-geometry", "640x240", "-bw", "0", "-e"]
+    # After zize, xterm is asked the three modes (DECRQM), each answered in 11 bytes.
+    ASK_MODES = ("stty raw -echo; printf '\\033[?1000$p\\033[?1002$p\\033[?1006$p'; "
+                 "timeout --foreground 10 head -c 33 > {dir}/modes")
+
+    def shows(self, term, codes):
+        want = xsession.replay(codes)
+        box = xsession.letterbox(640, 480)
+
+        def shown():
+            log = term.read("log", "rb")
+            grid = ts.play_half_blocks(log[log.find(ts.ENTER):], 640, 240)
+            return ts.page_at_centres(grid, box) == want
+
+        return wait_until(shown, 20, step=0.3) is not None
+
+    def test_the_wheel_zooms_and_xterm_reports_no_mouse_afterwards(self):
+        term = gts.GraphicalTerminal(self.x, self.XTERM, screen="terminal:16", after=self.ASK_MODES)
+        self.addCleanup(term.close)
+        self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
+        term.keys("x", "y")
+        self.assertTrue(wait_until(lambda: MOUSE_ON in term.read("log", "rb"), 20), "mouse reporting not on")
+        self.assertTrue(self.shows(term, []), "home view")
+        self.x.xdotool("mousemove", "--window", term.window, "600", "400")
+        for button in ("4", "4", "5"):  # the wheel away, away, towards
+            self.x.xdotool("click", button)
+        self.assertTrue(self.shows(term, [43, 43, 45]), "the wheel did not zoom")
+        term.keys("Escape")
+        self.assertEqual(term.status(), 0)
+        modes = wait_until(lambda: len(term.read("modes", "rb")) == 33 and term.read("modes", "rb"), 15)
+        self.assertEqual(modes, b"\x1b[?1000;2$y\x1b[?1002;2$y\x1b[?1006;2$y", "xterm's mouse modes after zize")
 
 
 if __name__ == "__main__":
