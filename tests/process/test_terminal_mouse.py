@@ -109,26 +109,28 @@ def start(**extra):
     return PtyRun(env=env, controlling=True, size=(ROWS, COLUMNS))
 
 
+def page_now(run):
+    """The page on screen: the terminal asked to draw it whole again, read from that frame once the frame
+    has stopped growing."""
+    mark = len(run.output)
+    run.send(CTRL_L)
+    if not run.read_until(REDRAW, 10, start=mark):
+        return None
+    size = -1
+    while size != len(run.output):
+        size = len(run.output)
+        run.read_for(0.15)
+    frame = run.output[run.output.rfind(REDRAW):]
+    return ts.page_at_centres(ts.play_half_blocks(frame, COLUMNS, ROWS), BOX)
+
+
+def shows(run, codes, seconds=60):
+    """Whether the page comes to be that of the codes typed, within `seconds`."""
+    want = xsession.replay(codes)
+    return wait_until(lambda: page_now(run) == want, seconds, step=0.1) is not None
+
+
 class MouseGestures(unittest.TestCase):
-    def page_now(self, run):
-        """The page on screen: the terminal asked to draw it whole again, read from that frame once the
-        frame has stopped growing."""
-        mark = len(run.output)
-        run.send(CTRL_L)
-        if not run.read_until(REDRAW, 10, start=mark):
-            return None
-        size = -1
-        while size != len(run.output):
-            size = len(run.output)
-            run.read_for(0.15)
-        frame = run.output[run.output.rfind(REDRAW):]
-        return ts.page_at_centres(ts.play_half_blocks(frame, COLUMNS, ROWS), BOX)
-
-    def shows(self, run, codes, seconds=60):
-        """Whether the page comes to be that of the codes typed, within `seconds`."""
-        want = xsession.replay(codes)
-        return wait_until(lambda: self.page_now(run) == want, seconds, step=0.1) is not None
-
     def perform(self, run, report, gestures):
         for kind, points in gestures:
             if kind == "wheel":
@@ -165,14 +167,14 @@ class MouseGestures(unittest.TestCase):
                     with self.subTest(case=name):
                         # Home first, then the keys the case starts from.
                         run.send(b"." + bytes(key_codes(setup)))
-                        self.assertTrue(self.shows(run, key_codes(setup)), "the case's start")
+                        self.assertTrue(shows(run, key_codes(setup)), "the case's start")
                         time.sleep(0.6)  # no double click with the case before
                         self.perform(run, report, gestures)
-                        self.assertTrue(self.shows(run, key_codes(setup + " " + keys)),
+                        self.assertTrue(shows(run, key_codes(setup + " " + keys)),
                                         f"not the page of {keys}")
                         # And it stays there: no key came after.
                         run.read_for(0.3)
-                        self.assertEqual(self.page_now(run), xsession.replay(key_codes(setup + " " + keys)))
+                        self.assertEqual(page_now(run), xsession.replay(key_codes(setup + " " + keys)))
                 run.send(b"\x1b")
                 self.assertEqual(run.wait(), 0)
 
@@ -208,6 +210,18 @@ class MouseModes(unittest.TestCase):
                 self.assertEqual(run.wait(), status)
                 self.assertEqual(last_mouse_mode(run.output), b"l", run.output[-120:])
                 self.assertTrue(given_back(run.output), run.output[-80:])
+
+    def test_answers_that_come_late_switch_it_on_then(self):
+        with start() as run:
+            self.in_picture(run, answers=None)
+            self.assertNotIn(MOUSE_ON, run.output)
+            run.send(ANSWERS)
+            self.assertTrue(run.read_until(MOUSE_ON), "not switched on by the late answers")
+            run.send(Report("SGR").wheel(1))
+            self.assertTrue(shows(run, [43]), "the wheel did not zoom in")
+            run.send(b"\x1b")
+            self.assertEqual(run.wait(), 0)
+            self.assertEqual(last_mouse_mode(run.output), b"l", run.output[-120:])
 
     def test_the_terminal_closing_ends_it(self):
         with start() as run:
