@@ -3,8 +3,8 @@
 the pointer's table of gestures (tests/data/pointer_gestures.txt; a pinch is no terminal's), its mouse
 reports sent in SGR's, urxvt's and X10's forms, ends on the page its keys give (zize_replay); mouse
 reporting is off again on every way out, on again after `fg`; ZIZE_MOUSE=off and a terminal that does
-not say it knows the mouse get no mouse mode at all. In xterm itself the wheel zooms, and xterm reads its
-mouse modes back reset once zize has ended."""
+not say it knows the mouse get no mouse mode at all. In xterm itself the wheel zooms and a drag pans,
+and xterm reads its mouse modes back reset once zize has ended."""
 import os
 import re
 import signal
@@ -289,7 +289,7 @@ class InXterm(xsession.XvfbTestCase):
 
         return wait_until(shown, 20, step=0.3) is not None
 
-    def test_the_wheel_zooms_and_xterm_reports_no_mouse_afterwards(self):
+    def test_the_wheel_zooms_a_drag_pans_and_xterm_reports_no_mouse_afterwards(self):
         term = gts.GraphicalTerminal(self.x, self.XTERM, screen="terminal:16", after=self.ASK_MODES)
         self.addCleanup(term.close)
         self.assertIsNotNone(term.find("xterm"), "no title screen in xterm")
@@ -300,6 +300,13 @@ class InXterm(xsession.XvfbTestCase):
         for button in ("4", "4", "5"):  # the wheel away, away, towards
             self.x.xdotool("click", button)
         self.assertTrue(self.shows(term, [43, 43, 45]), "the wheel did not zoom")
+        # Home, then a drag 100 pixels of the screen left: 50 cells, 50 page pixels, 50 keys at 1.
+        term.keys("period")
+        self.assertTrue(self.shows(term, [43, 43, 45, 46]), "not home")
+        self.x.xdotool("mousemove", "--window", term.window, "600", "400", "mousedown", "1")
+        self.x.xdotool("mousemove", "--window", term.window, "550", "400")
+        self.x.xdotool("mousemove", "--window", term.window, "500", "400", "mouseup", "1")
+        self.assertTrue(self.shows(term, [43, 43, 45, 46] + [ord("4")] * 50), "the drag did not pan")
         term.keys("Escape")
         self.assertEqual(term.status(), 0)
         modes = wait_until(lambda: len(term.read("modes", "rb")) == 33 and term.read("modes", "rb"), 15)
