@@ -9,7 +9,9 @@
 // - a byte that begins no sequence and is no UTF-8 lead, fed while nothing is held, is one code at
 //   once: its character (DEL as Backspace, 8), or NUL as the two codes 0, 3;
 // - the codes are never more than two per byte, and a key's two codes (0 and a scan code) always
-//   come out of one call together, never split across calls.
+//   come out of one call together, never split across calls;
+// - a mouse report is at a cell of the screen, with a button the report can name, and takes no
+//   fewer bytes than X10's six.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!decoder.pending(), "flush left bytes held", size);
     check(whole_keys(out, had), "flush split a key's two codes", size);
     check(out.size() <= 2 * size, "more than two codes per byte", size);
+    std::vector<platform::MouseReport> reports;
+    decoder.take_mouse(reports);
+    for (const platform::MouseReport& report : reports)
+        check(report.column >= 0 && report.row >= 0 && report.button >= 0 && report.button <= 3,
+              "a mouse report off the screen", size);
+    check(reports.size() * 6 <= size, "more mouse reports than their bytes hold", size);
 
     // Nothing is carried over from an idle point: the rest decodes the same from scratch. A few
     // points, spread over the input, keep the cost linear.

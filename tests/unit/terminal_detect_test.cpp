@@ -372,6 +372,45 @@ TEST(TerminalDetection, MultiplexersAreAskedNoStrings) {
 
 // An encoding the user chose asks only what it needs, and one that needs nothing asks nothing; with
 // anything asked, the device attributes come last.
+// The mouse is reported where the terminal says it knows mode 1000, outside the Linux console and
+// multiplexers; it is asked about with the other questions, before the device attributes.
+TEST(TerminalDetection, TheMouseWhereTheTerminalKnowsItsMode) {
+    const std::string da1 = "\033[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    const struct {
+        const char* answer;
+        bool known;
+    } answers[] = {{"\033[?1000;2$y", true},
+                   {"\033[?1000;1$y", true},
+                   {"\033[?1000;3$y", true},
+                   {"\033[?1000;0$y", false},
+                   {"\033[?1000;4$y", false},
+                   {"\033[?1006;2$y", false},
+                   {"", false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        std::vector<std::string> replies = {da1};
+        if (*a.answer) replies.insert(replies.begin(), a.answer);
+        const platform::TerminalAnswers read = platform::read_answers(replies);
+        EXPECT_EQ(read.mouse, a.known);
+        EXPECT_EQ(platform::reports_mouse(read, env("xterm", "", 8)), a.known);
+        EXPECT_FALSE(platform::reports_mouse(read, env("linux", "", 8)));
+        EXPECT_FALSE(platform::reports_mouse(read, env("tmux-256color", "", 256, true)));
+        EXPECT_FALSE(platform::reports_mouse(read, env("screen", "", 8, false, true)));
+    }
+    const std::string ask = "\033[?1000$p\033[c";
+    const std::string asked = platform::terminal_questions(env("xterm", "", 8));
+    EXPECT_EQ(asked.substr(asked.size() - ask.size()), ask);
+    platform::Questions no_mouse;
+    no_mouse.mouse = false;
+    EXPECT_EQ(platform::terminal_questions(env("xterm", "", 8), no_mouse).find("\033[?1000"),
+              std::string::npos);
+    EXPECT_EQ(platform::terminal_questions(env("linux", "", 8)).find("\033[?1000"), std::string::npos);
+    EXPECT_EQ(platform::terminal_questions(env("xterm", "", 8, true)).find("\033[?1000"), std::string::npos);
+    EXPECT_TRUE(platform::mouse_turned_off("off"));
+    EXPECT_FALSE(platform::mouse_turned_off(nullptr));
+    EXPECT_FALSE(platform::mouse_turned_off("on"));
+}
+
 TEST(TerminalDetection, AChosenEncodingAsksOnlyWhatItNeeds) {
     const std::string kitty_query = "\033_G";
     const std::string sizes = "\033[14t\033[16t";

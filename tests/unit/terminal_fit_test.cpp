@@ -193,6 +193,35 @@ TEST(TerminalFit, RealTerminalsKeepTheirWholeScreen) {
 // A sixel image is no larger than the terminal says it draws: whole cells within that, in the
 // middle of the screen, the spare row below it painted only under it; where the largest image
 // would show less of the page than quadrants, sixel is too small.
+// A mouse report's cell as a point of the page: its middle, through the fit the frames are drawn for.
+TEST(TerminalFit, ACellsMiddleOnThePage) {
+    const struct {
+        const char* terminal;
+        Fit fit;
+        int column, row;
+        double x, y;
+    } cases[] = {
+        // Half-blocks, one a page pixel across, two down.
+        {"640 x 175 half-blocks", platform::fit_cells({640, 175, 35, 96}, 1, 2), 300, 50, 300.5, 101},
+        // Half-blocks in 80 x 24 of 8 x 16: the picture 64 x 48 half-cells, from column 8.
+        {"80 x 24 half-blocks, the picture's first cell", platform::fit_cells({80, 24, 8, 16}, 1, 2), 8, 0, 5,
+         350.0 / 48},
+        // An image of 8 x 16 pixel cells: 640 x 480 pixels for the page.
+        {"sixel 80 x 31", platform::fit_pixels({80, 31, 8, 16}, 30), 40, 15, 324, 248 * 350.0 / 480},
+        // Beside the picture, beyond the page.
+        {"beside", platform::fit_cells({200, 24, 8, 16}, 1, 2), 0, 0, -675, 350.0 / 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        double x = 0, y = 0;
+        ASSERT_TRUE(platform::cell_on_page(c.fit, c.column, c.row, x, y));
+        EXPECT_NEAR(x, c.x, 0.01);
+        EXPECT_NEAR(y, c.y, 0.01);
+    }
+    double x = 0, y = 0;
+    EXPECT_FALSE(platform::cell_on_page(Fit{}, 0, 0, x, y)) << "no picture yet";
+}
+
 TEST(TerminalFit, ASixelImageWithinTheLargestTheTerminalDraws) {
     const struct {
         const char* terminal;

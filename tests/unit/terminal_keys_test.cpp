@@ -326,6 +326,69 @@ TEST(TerminalKeys, MouseReportsAreNeverKeysNorAnswers) {
     EXPECT_EQ(feed_all(decoder, "+"), Codes{'+'});
 }
 
+// Where the keyboard model alone would read a press otherwise, the terminal keeps its codes: Alt
+// wins over Ctrl on a cursor key too, and Shift leaves the keypad's cursor keys as they are.
+TEST(TerminalKeys, AltWinsOverCtrlAndShiftLeavesTheKeypadAlone) {
+    expect_all({{"\033[1;7D", {0, 75}},
+                {"\033[1;7H", {0, 71}},
+                {"\033[6;7~", {0, 81}},
+                {"\033O2w", {0, 71}},
+                {"\033[1;2E", {0, 76}},
+                {"\033O5M", {13}}});
+}
+
+// The reports are handed over read: the button, what it did and the cell, counted from 0.
+TEST(TerminalKeys, MouseReportsAreHandedOverInEveryForm) {
+    using Action = platform::MouseReport::Action;
+    struct Read {
+        Action action;
+        int button, column, row;
+    };
+    const Action press = Action::press, release = Action::release, motion = Action::motion;
+    const Action up = Action::wheel_up, down = Action::wheel_down;
+    const struct {
+        std::string bytes;
+        std::vector<Read> reports;
+        Codes codes;
+    } cases[] = {
+        // X10: a press at column 11, row 5, its release (which says no button), a move with the
+        // left button held, the wheel, a column past 127.
+        {"\033[M +%\033[M#+%\033[M@,%", {{press, 0, 10, 4}, {release, 3, 10, 4}, {motion, 0, 11, 4}}, {}},
+        {"\033[M`!!\033[Ma!!\033[M \xff!", {{up, 0, 0, 0}, {down, 1, 0, 0}, {press, 0, 222, 0}}, {}},
+        // SGR: press and release, the wheel, a move far out, the right button, Ctrl held.
+        {"\033[<0;11;5M\033[<0;11;5m", {{press, 0, 10, 4}, {release, 0, 10, 4}}, {}},
+        {"\033[<64;30;20M\033[<65;30;20M\033[<32;1000;400M",
+         {{up, 0, 29, 19}, {down, 1, 29, 19}, {motion, 0, 999, 399}},
+         {}},
+        {"\033[<2;1;1M\033[<16;2;1M", {{press, 2, 0, 0}, {press, 0, 1, 0}}, {}},
+        // urxvt: the button plus 32.
+        {"\033[32;11;5M\033[35;11;5M\033[96;1;2M\033[64;3;4M",
+         {{press, 0, 10, 4}, {release, 3, 10, 4}, {up, 0, 0, 1}, {motion, 0, 2, 3}},
+         {}},
+        // No report: the buttons beyond the wheel's, its sideways turns, cells before the first.
+        {"\033[<128;1;1M\033[<66;1;1M\033[<0;0;1M\033[0;1;1Mx", {}, {'x'}},
+        // Keys around them stay.
+        {"a\033[<0;1;1Mb\033[M !!c", {{press, 0, 0, 0}, {press, 0, 0, 0}}, {'a', 'b', 'c'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(printable(c.bytes));
+        platform::TerminalDecoder decoder;
+        EXPECT_EQ(feed_all(decoder, c.bytes), c.codes);
+        std::vector<platform::MouseReport> got;
+        decoder.take_mouse(got);
+        ASSERT_EQ(got.size(), c.reports.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].action, c.reports[i].action) << i;
+            EXPECT_EQ(got[i].button, c.reports[i].button) << i;
+            EXPECT_EQ(got[i].column, c.reports[i].column) << i;
+            EXPECT_EQ(got[i].row, c.reports[i].row) << i;
+        }
+        got.clear();
+        decoder.take_mouse(got);
+        EXPECT_TRUE(got.empty()) << "taken once";
+    }
+}
+
 TEST(TerminalKeys, PlainBytes) {
     expect_all(plain_bytes);
 }

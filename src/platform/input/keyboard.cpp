@@ -174,6 +174,11 @@ bool is_modifier(KeyPosition position) {
     }
 }
 
+KeyPosition us_position(char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return position_named(kCharacters, c);
+}
+
 WindowKey window_key(const KeyPress& press) {
     WindowKey key = WindowKey::none;
     const bool enter = press.position == P::enter || press.position == P::keypad_enter;

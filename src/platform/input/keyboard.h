@@ -63,6 +63,10 @@ void put_key_codes(const KeyPress& press, std::vector<std::uint8_t>& out);
 // What a screen does with a press: a window key, or else the press's codes appended to `out`.
 WindowKey press_key(const KeyPress& press, std::vector<std::uint8_t>& out);
 
+// The position of the key that types `c` on a US keyboard: a letter (a capital: its letter's key),
+// a top-row digit, `-`, `=`, `[`, `]` or `\`; none for any other character.
+KeyPosition us_position(char c);
+
 // Appends the code page 437 codes of text typed on its own; characters the original machine did
 // not have, and malformed bytes, give nothing.
 void put_text(std::string_view utf8, std::vector<std::uint8_t>& out);

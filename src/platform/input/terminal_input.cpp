@@ -2,9 +2,11 @@
 #include "terminal_input.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 #include "program_keys.h"
+#include "terminal_mouse.h"
 #include "terminal_replies.h"
 
 namespace platform {
@@ -65,6 +67,16 @@ void TerminalInput::take(const std::uint8_t* bytes, std::size_t count) {
     replies_.clear();
     decoder_.take_replies(replies_);
     terminal_replies().post(replies_);
+    mouse_.clear();
+    decoder_.take_mouse(mouse_);
+    if (!mouse_.empty()) {
+        using namespace std::chrono;
+        const auto ms = static_cast<std::uint64_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        for (MouseReport& report : mouse_)
+            report.ms = ms;
+        terminal_mouse().post(mouse_);
+    }
     if (redraw_key_ && has_ctrl_l(codes_) && redraw_key_()) drop_ctrl_l(codes_);
     queue_.push(codes_);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes a terminal sends, turned into key codes on the queue: what every system's reader of a
 // terminal, or of a pipe, does with what it reads. The terminal's answers go to the screen that
-// asked; they are never keys.
+// asked, and its mouse reports, stamped with the time they were read, to the screen that switched
+// them on (terminal_mouse.h); they are never keys.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,7 @@ class TerminalInput {
     TerminalDecoder decoder_;
     std::vector<std::uint8_t> codes_;
     std::vector<std::string> replies_;
+    std::vector<MouseReport> mouse_;
 };
 
 } // namespace platform

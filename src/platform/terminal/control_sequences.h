@@ -27,6 +27,11 @@ inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 // terminal's setting saved before and restored after (XTSAVE, XTRESTORE).
 inline constexpr std::string_view kMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
 inline constexpr std::string_view kMetaRestored = "\x1b[?1036r";
+// Mouse reporting: presses, releases and moves with a button held (1000, 1002), reported in SGR's
+// form (1006), else urxvt's (1015) where only that is known, else X10's; and all of it off again.
+// Each encoding set replaces the one before, so the one most wanted goes last.
+inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1015h\x1b[?1006h";
+inline constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1015l\x1b[?1002l\x1b[?1000l";
 // kitty graphics: every image deleted, its data freed (d=A), no answer (q=2).
 inline constexpr std::string_view kDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
@@ -43,6 +48,10 @@ inline constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
 inline constexpr std::string_view kSecondaryAnswer = "\x1b[>";
 inline constexpr std::string_view kAskPrimaryAttributes = "\x1b[c";
 inline constexpr std::string_view kPrivateAnswer = "\x1b[?";
+// Whether the terminal knows mouse reporting: DECRQM of mode 1000 (answered `CSI ? 1000 ; n $ y`,
+// n 1 or 3 set, 2 reset, 0 or 4 not to be had).
+inline constexpr std::string_view kAskMouseMode = "\x1b[?1000$p";
+inline constexpr std::string_view kMouseModeAnswer = "\x1b[?1000;";
 // DECRQSS of the graphic rendition in force (answered `DCS 1 $ r ... m ST`).
 inline constexpr std::string_view kAskRendition = "\x1bP$qm\x1b\\";
 inline constexpr std::string_view kRenditionAnswer = "\x1bP1$r";

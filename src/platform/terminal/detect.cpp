@@ -120,6 +120,14 @@ bool in_multiplexer(const TerminalEnvironment& environment) {
            starts(environment.term, "tmux");
 }
 
+bool reports_mouse(const TerminalAnswers& answers, const TerminalEnvironment& environment) {
+    return answers.mouse && !in_multiplexer(environment) && !starts(environment.term, "linux");
+}
+
+bool mouse_turned_off(const char* zize_mouse) {
+    return zize_mouse != nullptr && std::string_view(zize_mouse) == "off";
+}
+
 bool shows_nothing(const TerminalEnvironment& environment) {
     return environment.term == "dumb";
 }
@@ -153,6 +161,7 @@ std::string terminal_questions(const TerminalEnvironment& environment, const Que
         q += kAskSixelSize;
         q += kAskLargestSixel;
     }
+    if (strings && asked.mouse && !q.empty()) q += kAskMouseMode;
     if (!q.empty()) q += kAskPrimaryAttributes;
     return q;
 }
@@ -200,6 +209,10 @@ TerminalAnswers read_answers(const std::vector<std::string>& replies) {
         } else if (starts(reply, kPaletteAnswer)) {
             answers.palette = true;
             read_palette_entry(reply.substr(4), answers.palette_colours);
+        } else if (starts(reply, kMouseModeAnswer) && reply.size() == kMouseModeAnswer.size() + 3 &&
+                   reply.substr(reply.size() - 2) == "$y") {
+            const char set = reply[kMouseModeAnswer.size()];
+            answers.mouse = set >= '1' && set <= '3';
         } else if (starts(reply, kPrivateAnswer) && reply.back() == 'S') {
             // XTSMGRAPHICS: the item, 0 for success, the value(s). Of the image sizes (now, and
             // the largest it may be set to) the larger holds when the window grows.

@@ -42,10 +42,10 @@ bool shows_nothing(const TerminalEnvironment& environment);
 // the secondary device attributes (which name a multiplexer and its version), a colour set in 24
 // bits and read back (DECRQSS), the 16 palette entries (to be given back after the run, and
 // whether the palette can be set at all), sixel's colour registers and image sizes
-// (XTSMGRAPHICS), and last the primary device attributes, which every terminal answers, and
-// answers after the others, so its answer means all answers are in. Inside a multiplexer the
-// strings and the graphics questions are left out. Only those `asked` go out, and nothing at all
-// (not even the device attributes) when none is.
+// (XTSMGRAPHICS), whether mouse reporting is known (DECRQM), and last the primary device attributes, which
+// every terminal answers, and answers after the others, so its answer means all answers are in. Inside a
+// multiplexer the strings and the graphics questions are left out. Only those `asked` go out, and nothing at
+// all (not even the device attributes) when none is.
 struct Questions {
     bool kitty = true;     // kitty's graphics query
     bool sizes = true;     // the window's and a cell's size in pixels
@@ -53,6 +53,7 @@ struct Questions {
     bool colours = true;   // a colour set in 24 bits and read back
     bool palette = true;   // the 16 palette entries
     bool sixel = true;     // sixel's colour registers and image sizes
+    bool mouse = true;     // whether mouse reporting is known, where anything else is asked
 };
 std::string terminal_questions(const TerminalEnvironment& environment, const Questions& asked = {});
 // Every question where the terminal's answers choose the encoding; where the user chose it, only
@@ -77,12 +78,21 @@ struct TerminalAnswers {
     int colour_registers = 0; // sixel's colour registers, when reported
     int sixel_width = 0;      // the largest sixel image the terminal draws, in pixels, when reported
     int sixel_height = 0;
+    bool mouse = false; // the terminal knows mouse reporting (mode 1000)
     // Each palette entry's colour as reported ("rgb:..."), empty where it was not.
     std::array<std::string, 16> palette_colours;
 };
 TerminalAnswers read_answers(const std::vector<std::string>& replies);
 // Whether the answers are all in: the primary device attributes came.
 bool answers_complete(const std::vector<std::string>& replies);
+
+// Whether the mouse is to be reported: the terminal said it knows mouse reporting, and it is not the
+// Linux console (whose mouse is gpm's) nor inside a multiplexer, which may keep the reports for
+// itself and cannot be asked whether it passes them on.
+bool reports_mouse(const TerminalAnswers& answers, const TerminalEnvironment& environment);
+
+// Whether ZIZE_MOUSE (null when unset) turns the mouse off: "off", and no mouse mode is sent.
+bool mouse_turned_off(const char* zize_mouse);
 
 // The largest cell and window an answer is believed for, in pixels.
 inline constexpr int kMaxCellWidth = 64;

@@ -110,6 +110,8 @@ Fit fit_pixels(const TerminalSize& size, int rows, int largest_width, int larges
     fit.row = static_cast<int>((screen_height - height) / 2 / cell.height);
     fit.spare_columns = static_cast<int>(
         std::min<long>((width + cell.width - 1) / cell.width, std::max(0, size.columns) - fit.column));
+    fit.cell_width = cell.width;
+    fit.cell_height = cell.height;
     return fit;
 }
 
@@ -121,6 +123,8 @@ Fit fit_cells(const TerminalSize& size, int across, int down) {
     Fit fit = plan_fit(columns * across, rows * down, cell.width * down, cell.height * across);
     fit.column = (std::max(0, size.columns) - columns) / 2;
     fit.row = (std::max(0, size.rows) - rows) / 2;
+    fit.cell_width = across;
+    fit.cell_height = down;
     return fit;
 }
 
@@ -133,6 +137,16 @@ Fit plan_fit(int width, int height, int unit_width, int unit_height) {
     fit.columns = spans(fit.picture.width, kPageWidth);
     fit.rows = spans(fit.picture.height, kPageHeight);
     return fit;
+}
+
+bool cell_on_page(const Fit& fit, int column, int row, double& x, double& y) {
+    const Placement& p = fit.picture;
+    if (p.width <= 0 || p.height <= 0) return false;
+    const double across = (column - fit.column + 0.5) * fit.cell_width - p.x;
+    const double down = (row - fit.row + 0.5) * fit.cell_height - p.y;
+    x = across * kPageWidth / p.width;
+    y = down * kPageHeight / p.height;
+    return true;
 }
 
 void draw_fit(const Page& page, const Fit& fit, std::vector<std::uint8_t>& surface) {

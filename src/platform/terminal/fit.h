@@ -22,8 +22,10 @@ struct Fit {
     int height = 0;
     int row = 0; // the terminal's cell at the surface's top left corner, from 0
     int column = 0;
-    int spare_row = -1;        // a row of the terminal the surface leaves out, painted black, or -1
-    int spare_columns = 0;     // ... in the cells from `column` under the surface, this many
+    int spare_row = -1;    // a row of the terminal the surface leaves out, painted black, or -1
+    int spare_columns = 0; // ... in the cells from `column` under the surface, this many
+    int cell_width = 1;    // units in a terminal cell, across and down
+    int cell_height = 1;
     Placement picture;         // the largest 4:3 rectangle, centred
     std::vector<Span> columns; // for each column of the picture
     std::vector<Span> rows;    // for each row of the picture
@@ -59,6 +61,10 @@ inline constexpr int kMaxSurfaceRows = 512;
 Fit fit_pixels(const TerminalSize& size, int rows, int largest_width = 0, int largest_height = 0);
 // A surface of parts of cells, `across` x `down` parts to a cell, each the cell's shape divided.
 Fit fit_cells(const TerminalSize& size, int across, int down);
+
+// The middle of the terminal's cell (column, row), both from 0, in page pixels; beside the picture
+// it is beyond the page's edges. False where the fit has no picture.
+bool cell_on_page(const Fit& fit, int column, int row, double& x, double& y);
 
 // The surface as colour indices, width x height: black around the picture; in it, each unit the
 // colour drawn most in its block other than black, black only when nothing is drawn there, so no

@@ -72,6 +72,11 @@ void FrameWriter::redraw_whole() {
     waiter_.wake();
 }
 
+Fit FrameWriter::fit_shown() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return fit_shown_;
+}
+
 bool FrameWriter::stop(int timeout_ms) {
     std::unique_lock<std::mutex> hold(lock_);
     stopping_ = true;
@@ -121,6 +126,10 @@ void FrameWriter::compose(bool whole) {
     if (whole) {
         const TerminalSize size = measure_terminal(answers_);
         fit_ = encoder_->fit(size);
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            fit_shown_ = fit_;
+        }
         encoder_->forget();
         bytes_ += whole_prefix_;
         bytes_ += kClearScreen;

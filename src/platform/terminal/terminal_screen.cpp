@@ -14,6 +14,7 @@
 #include "frame_writer.h"
 #include "input/key_queue.h"
 #include "input/terminal_input.h"
+#include "input/terminal_mouse.h"
 #include "input/terminal_replies.h"
 #include "terminal_io.h"
 
@@ -182,15 +183,19 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
     console_start();
     bool complete = true;
     std::chrono::steady_clock::time_point asked_at{};
-    const TerminalAnswers answers =
-        with_named_cell(ask_terminal(environment, questions_for(forced),
-                                     forced ? kForcedAnswerTimeoutMs : kAnswerTimeoutMs, complete, asked_at));
+    Questions asked = questions_for(forced);
+    asked.mouse = !mouse_turned_off(std::getenv("ZIZE_MOUSE"));
+    const TerminalAnswers answers = with_named_cell(ask_terminal(
+        environment, asked, forced ? kForcedAnswerTimeoutMs : kAnswerTimeoutMs, complete, asked_at));
     const TerminalDescription& described = terminal_description();
     const bool meta = !in_multiplexer(environment);
+    const bool mouse = asked.mouse && reports_mouse(answers, environment);
     std::string enter = described.alternate_screen + described.hide_cursor;
     if (meta) enter += kMetaSendsEscape;
+    if (mouse) enter += kMouseOn;
     enter += kClearScreen;
-    std::string back = meta ? std::string(kMetaRestored) : std::string();
+    std::string back = mouse ? std::string(kMouseOff) : std::string();
+    if (meta) back += kMetaRestored;
     back += described.normal_screen + described.show_cursor;
 
     // The writer first: a screen that cannot draw does not take the terminal.
@@ -206,10 +211,15 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(const GraphicsDevice& devic
                            std::move(picture.off), std::move(picture.said)));
     screen->environment_ = environment;
     screen->forced_ = forced;
+    screen->mouse_allowed_ = asked.mouse;
+    screen->mouse_ = mouse;
+    // Reports a program before this one left switched on are not this one's.
+    terminal_mouse().take();
+    WakeFlag& woken = screen->woken_;
+    terminal_mouse().on_post([&woken] { woken.wake(); });
     if (!complete) {
         screen->answers_due_ = true;
         screen->answers_bound_ = asked_at + std::chrono::milliseconds(kAnswerBoundMs);
-        WakeFlag& woken = screen->woken_;
         terminal_replies().on_post([&woken] { woken.wake(); });
     }
     return screen;
@@ -222,6 +232,7 @@ TerminalScreen::TerminalScreen(const GraphicsDevice& device, std::shared_ptr<Fra
 
 TerminalScreen::~TerminalScreen() {
     terminal_replies().on_post(nullptr);
+    terminal_mouse().on_post(nullptr);
     console_on_resize(nullptr);
     active_writer.store(nullptr);
     // A frame being written is finished first: cut off, it would leave the terminal inside an
@@ -254,21 +265,35 @@ void TerminalScreen::take_late_answers() {
     terminal_replies().on_post(nullptr);
     Picture picture;
     std::string reason;
-    if (!make_picture(with_named_cell(read_answers(got)), environment_, forced_, picture, reason)) return;
+    const TerminalAnswers answers = with_named_cell(read_answers(got));
+    if (!make_picture(answers, environment_, forced_, picture, reason)) return;
     active_writer.store(nullptr);
     writer_->stop(1000);
     console_write(off_);
     writer_ = std::move(picture.writer);
     off_ = std::move(picture.off);
     said_ = std::move(picture.said);
+    const bool mouse_now = !mouse_ && mouse_allowed_ && reports_mouse(answers, environment_);
+    if (mouse_now) {
+        mouse_ = true;
+        enter_.insert(enter_.find(kClearScreen), kMouseOn);
+        back_.insert(0, kMouseOff);
+        console_write(kMouseOn);
+    }
     console_graphics_mode(enter_, off_ + back_, redraw_whole);
     active_writer.store(writer_.get());
     handed_generation_ = ~std::uint64_t{0};
-    refresh(true);
+    hand_frame(true);
 }
 
 void TerminalScreen::refresh(bool now) {
     take_late_answers();
+    hand_frame(now);
+    // The program is about to wait with every key taken: the pointer sees what its keys did.
+    if (now && mouse_) pointer_.picture_shown(device_.visual(), due_);
+}
+
+void TerminalScreen::hand_frame(bool now) {
     if (device_.visual_generation() == handed_generation_) return;
     const std::uint64_t t = now_ms();
     if (!now && t - last_handed_ms_ < kRefreshMs) return;
@@ -277,9 +302,43 @@ void TerminalScreen::refresh(bool now) {
     last_handed_ms_ = t;
 }
 
-void TerminalScreen::wait(int timeout_ms, std::vector<std::uint8_t>&) {
-    woken_.wait(timeout_ms);
+void TerminalScreen::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
+    if (due_.empty()) woken_.wait(timeout_ms);
     take_late_answers();
+    codes.insert(codes.end(), due_.begin(), due_.end());
+    due_.clear();
+    take_mouse(codes);
+}
+
+// The mouse's reports, at the cells of the picture now on screen, as the pointer's gestures.
+void TerminalScreen::take_mouse(std::vector<std::uint8_t>& codes) {
+    const std::vector<MouseReport> reports = terminal_mouse().take();
+    if (!mouse_ || reports.empty()) return;
+    const Fit fit = writer_->fit_shown();
+    using Action = MouseReport::Action;
+    for (const MouseReport& report : reports) {
+        double x = 0;
+        double y = 0;
+        if (!cell_on_page(fit, report.column, report.row, x, y)) continue;
+        const bool left = report.button == 0;
+        switch (report.action) {
+        case Action::press:
+            if (left) pointer_.press(x, y, report.ms, device_.visual(), codes);
+            break;
+        case Action::motion:
+            if (left) pointer_.move(x, y, codes);
+            break;
+        case Action::release:
+            // Where the terminal reports no moves, the drag goes to where the button is let go.
+            if (left || report.button == 3) {
+                pointer_.move(x, y, codes);
+                pointer_.release();
+            }
+            break;
+        case Action::wheel_up: pointer_.wheel(1, codes); break;
+        case Action::wheel_down: pointer_.wheel(-1, codes); break;
+        }
+    }
 }
 
 void TerminalScreen::wake() {

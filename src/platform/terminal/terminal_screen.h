@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The picture in the very terminal the program runs in: its alternate screen, the cursor hidden,
 // the visual page drawn as sixel, kitty graphics or half-blocks, whichever the terminal answers to.
-// Keys come from the terminal's reader, as at the title screen.
+// Keys come from the terminal's reader, as at the title screen, and so do the mouse's reports where
+// the terminal reports the mouse: its gestures become keys (input/pointer.h).
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "detect.h"
 #include "graphics/graphics_device.h"
+#include "input/pointer.h"
 #include "screen.h"
 #include "wake_flag.h"
 
@@ -41,6 +43,8 @@ class TerminalScreen final : public Screen {
     TerminalScreen(const GraphicsDevice& device, std::shared_ptr<FrameWriter> writer, std::string enter,
                    std::string back, std::string off, std::string said);
     void take_late_answers();
+    void hand_frame(bool now);
+    void take_mouse(std::vector<std::uint8_t>& codes);
 
     const GraphicsDevice& device_;
     std::shared_ptr<FrameWriter> writer_;
@@ -55,6 +59,10 @@ class TerminalScreen final : public Screen {
     std::uint64_t handed_generation_ = ~std::uint64_t{0};
     std::uint64_t last_handed_ms_ = 0;
     WakeFlag woken_;
+    bool mouse_allowed_ = true; // ZIZE_MOUSE does not turn it off
+    bool mouse_ = false;        // the terminal reports the mouse
+    PointerGestures pointer_;
+    std::vector<std::uint8_t> due_; // the pointer's codes for the next wait
 };
 
 } // namespace platform
