@@ -12,6 +12,7 @@ import time
 import unittest
 
 import graphics_terminal_support as gts
+import pointer_cases
 import terminal_support as ts
 import xsession
 from terminal_support import given_back
@@ -30,32 +31,6 @@ REDRAW = b"\x1b[0m\x1b[H\x1b[2J"
 CTRL_L = b"\x0c"
 # X10's reports hold a column in a byte: none past 223.
 X10_COLUMNS = 223
-
-
-def gesture_cases():
-    """The table's cases: (name, setup keys, gestures, keys), each gesture a (kind, values) pair."""
-    path = os.path.join(os.environ.get("ZIZE_SOURCE", "."), "tests", "data", "pointer_gestures.txt")
-    cases = []
-    with open(path, encoding="utf-8") as table:
-        for line in table:
-            if not line.strip() or line.startswith("#"):
-                continue
-            name, setup, gestures, keys = (field.strip() for field in line.split("|"))
-            parsed = []
-            for gesture in filter(None, (g.strip() for g in gestures.split(";"))):
-                kind, *values = gesture.split()
-                parsed.append((kind, [tuple(float(v) for v in value.split(",")) for value in values]))
-            cases.append((name, setup, parsed, keys))
-    return cases
-
-
-def key_codes(keys):
-    """"+*9 6" as the codes typed."""
-    codes = []
-    for word in keys.split():
-        count = int(word[2:]) if len(word) > 2 and word[1] == "*" else 1
-        codes += [ord(word[0])] * count
-    return codes
 
 
 def cell(x, y):
@@ -95,13 +70,23 @@ def in_reach(gestures, form):
     more columns than it has: a drag pans by how far it goes, not by where."""
     if form != "X10":
         return gestures
-    xs = [x for kind, points in gestures if kind != "wheel" for x, _ in points]
+
+    def points(gesture):
+        return {"drag": gesture.values, "double": (gesture.values,)}.get(gesture.kind, ())
+
+    xs = [x for gesture in gestures for x, _ in points(gesture)]
     if not xs or max(xs) < X10_COLUMNS:
         return gestures
     if max(xs) - min(xs) >= X10_COLUMNS:
         return None
-    return [(kind, points if kind == "wheel" else [(x - min(xs), y) for x, y in points])
-            for kind, points in gestures]
+
+    def moved(gesture):
+        if gesture.kind == "drag":
+            return gesture._replace(values=tuple((x - min(xs), y) for x, y in gesture.values))
+        if gesture.kind == "double":
+            return gesture._replace(values=(gesture.values[0] - min(xs), gesture.values[1]))
+        return gesture
+    return [moved(gesture) for gesture in gestures]
 
 
 def start(**extra):
@@ -132,14 +117,14 @@ def shows(run, codes, seconds=60):
 
 class MouseGestures(unittest.TestCase):
     def perform(self, run, report, gestures):
-        for kind, points in gestures:
-            if kind == "wheel":
-                run.send(report.wheel(points[0][0]))
-            elif kind == "double":
-                at = cell(*points[0])
+        for gesture in gestures:
+            if gesture.kind == "wheel":
+                run.send(report.wheel(gesture.values))
+            elif gesture.kind == "double":
+                at = cell(*gesture.values)
                 run.send((report.press(*at) + report.release(*at)) * 2)
-            elif kind == "drag":
-                (x0, y0), (x1, y1) = points
+            elif gesture.kind == "drag":
+                (x0, y0), (x1, y1) = gesture.values
                 steps = max(1, int(max(abs(x1 - x0), abs(y1 - y0)) / 4))
                 run.send(report.press(*cell(x0, y0)))
                 for n in range(1, steps + 1):
@@ -147,10 +132,10 @@ class MouseGestures(unittest.TestCase):
                     time.sleep(0.002)
                 run.send(report.release(*cell(x1, y1)))
             else:
-                self.fail(f"unknown gesture {kind}")
+                self.fail(f"unknown gesture {gesture.kind}")
 
     def test_every_case_ends_on_the_page_of_its_keys_in_each_form_of_report(self):
-        cases = [case for case in gesture_cases() if all(kind != "pinch" for kind, _ in case[2])]
+        cases = [case for case in pointer_cases.cases() if all(g.kind != "pinch" for g in case.gestures)]
         self.assertGreater(len(cases), 10)
         for form in ("SGR", "urxvt", "X10"):
             report = Report(form)
@@ -160,21 +145,20 @@ class MouseGestures(unittest.TestCase):
                 self.assertTrue(run.read_until(ASK_MOUSE), run.output[-200:])
                 run.send(ANSWERS)
                 self.assertTrue(run.read_until(MOUSE_ON), "mouse reporting not switched on")
-                for name, setup, gestures, keys in cases:
-                    gestures = in_reach(gestures, form)
+                for case in cases:
+                    gestures = in_reach(case.gestures, form)
                     if gestures is None:
                         continue
-                    with self.subTest(case=name):
+                    with self.subTest(case=case.name):
                         # Home first, then the keys the case starts from.
-                        run.send(b"." + bytes(key_codes(setup)))
-                        self.assertTrue(shows(run, key_codes(setup)), "the case's start")
+                        run.send(b"." + bytes(case.setup))
+                        self.assertTrue(shows(run, case.setup), "the case's start")
                         time.sleep(0.6)  # no double click with the case before
                         self.perform(run, report, gestures)
-                        self.assertTrue(shows(run, key_codes(setup + " " + keys)),
-                                        f"not the page of {keys}")
+                        self.assertTrue(shows(run, case.setup + case.keys), f"not the page of {case.name}")
                         # And it stays there: no key came after.
                         run.read_for(0.3)
-                        self.assertEqual(page_now(run), xsession.replay(key_codes(setup + " " + keys)))
+                        self.assertEqual(page_now(run), xsession.replay(case.setup + case.keys))
                 run.send(b"\x1b")
                 self.assertEqual(run.wait(), 0)
 
