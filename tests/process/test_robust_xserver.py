@@ -2,6 +2,7 @@
 """The X server going away while the window is open. Xlib then ends the process itself, with exit
 status 1, after writing that the connection broke; the program must neither hang on the way out
 nor leave the terminal in graphics mode's settings (no echo, Ctrl-C a plain key)."""
+import re
 import signal
 import threading
 import time
@@ -10,6 +11,11 @@ import unittest
 import xsession
 from xsession import WINDOW_TOOLS
 from zize_proc import TITLE, PtyRun, on_terminal
+
+# Xlib's two ways of saying the connection is lost, chosen by the errno its last call left: "broken"
+# after a write met the closed socket (EPIPE), "fatal IO error" with the errno of an earlier read
+# that found nothing (EAGAIN) when a read met its end instead, which a busy window makes likelier.
+XLIB_LOST = re.compile(rb"X connection to \S+ broken|XIO:  fatal IO error \d+ \(.*\) on X server")
 
 
 @unittest.skipIf(xsession.missing_tools(*WINDOW_TOOLS, "stty"), f"needs {', '.join(WINDOW_TOOLS)} and stty")
@@ -36,7 +42,7 @@ class XServerKilled(unittest.TestCase):
                         x.proc.send_signal(signal.SIGKILL)
                         x.proc.wait()
                         self.assertEqual(run.wait(), 1, run.output[-300:])
-                        self.assertIn(b"X connection to", run.output, "Xlib's message")
+                        self.assertRegex(run.output, XLIB_LOST, "Xlib's message")
                         self.assertTrue(run.settings_restored())
 
 
