@@ -515,7 +515,8 @@ void TerminalDecoder::flush(std::vector<std::uint8_t>& out) {
 }
 
 void TerminalDecoder::take_mouse(std::vector<MouseReport>& out) {
-    out.insert(out.end(), mouse_.begin(), mouse_.end());
+    for (const MouseReport& report : mouse_)
+        out.push_back(report);
     mouse_.clear();
 }
 
