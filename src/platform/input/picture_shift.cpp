@@ -30,7 +30,7 @@ std::vector<Point> changed_sample(const Page& page, const Page& other) {
     std::vector<Point> sample;
     const std::size_t stride = (lit.size() + kMostSamples - 1) / kMostSamples;
     for (std::size_t n = 0; n < lit.size(); n += stride)
-        sample.push_back(lit[n]);
+        sample.push_back({lit[n].x, lit[n].y});
     return sample;
 }
 

@@ -48,13 +48,14 @@ enum class Form : std::uint8_t {
     escape,        // ESC and one byte
 };
 
+// Eight bytes a row, with no pointer: the table is read-only data the loader need not relocate.
 struct SequenceKey {
     Form form;
-    unsigned name; // the final byte, the byte after ESC, or a tilde key's number
+    std::uint8_t name; // the final byte, the byte after ESC, or a tilde key's number
     KeyPosition position;
-    unsigned fixed = 0;    // the modifiers the sequence itself stands for
-    bool modified = true;  // whether the modifiers of its parameters count
-    const char* text = ""; // the character, where the key types one
+    std::uint8_t fixed = 0; // the modifiers the sequence itself stands for
+    bool modified = true;   // whether the modifiers of its parameters count
+    char text = 0;          // the character, where the key types one
 };
 
 // Every key's sequence and the key it names.
@@ -76,7 +77,7 @@ constexpr SequenceKey kSequenceKeys[] = {
     // The keypad in application mode. Its operators and Enter are characters whatever is held;
     // its = and , which the PC's keypad has not, are the characters alone.
     {Form::ss3, 'M', P::keypad_enter, 0, false}, {Form::ss3, 'I', P::tab, 0, false},
-    {Form::ss3, 'X', P::none, 0, false, "="},    {Form::ss3, 'l', P::none, 0, false, ","},
+    {Form::ss3, 'X', P::none, 0, false, '='},    {Form::ss3, 'l', P::none, 0, false, ','},
     {Form::ss3, 'j', P::keypad_multiply, 0, false}, {Form::ss3, 'k', P::keypad_add, 0, false},
     {Form::ss3, 'm', P::keypad_subtract, 0, false}, {Form::ss3, 'o', P::keypad_divide, 0, false},
     {Form::ss3, 'n', P::keypad_decimal},
@@ -96,9 +97,9 @@ constexpr SequenceKey kSequenceKeys[] = {
     {Form::linux_console, 'E', P::f5, 0, false},
     // Cut off, they were ESC and the key typed: `ESC O` and `ESC P` are Alt+Shift+O and P;
     // Alt+[, Alt+] and Alt+_ have no code, so ESC and the character.
-    {Form::cut_off, '[', P::bracket_left, 0, false, "["}, {Form::cut_off, ']', P::bracket_right, 0, false, "]"},
-    {Form::cut_off, '_', P::none, 0, false, "_"},
-    {Form::cut_off, 'O', P::o, shift, false, "O"},        {Form::cut_off, 'P', P::p, shift, false, "P"},
+    {Form::cut_off, '[', P::bracket_left, 0, false, '['}, {Form::cut_off, ']', P::bracket_right, 0, false, ']'},
+    {Form::cut_off, '_', P::none, 0, false, '_'},
+    {Form::cut_off, 'O', P::o, shift, false, 'O'},        {Form::cut_off, 'P', P::p, shift, false, 'P'},
     // The string terminator, never Alt+\: a terminal sends it alone after a string it broke off.
     {Form::escape, '\\', P::none, 0, false},
 };
@@ -122,7 +123,7 @@ KeyPress sequence_press(const SequenceKey& row, unsigned parameters) {
     const unsigned held = row.fixed | (row.modified ? parameters : 0);
     KeyPress press;
     press.position = row.position;
-    press.text = std::string_view(row.text);
+    press.text = std::string_view(&row.text, row.text != 0 ? 1 : 0);
     // Of several modifiers only the one the original keyboard let win is handed on.
     press.held.alt = (held & (alt | meta)) != 0;
     press.held.ctrl = !press.held.alt && (held & ctrl) != 0;
@@ -514,7 +515,8 @@ void TerminalDecoder::flush(std::vector<std::uint8_t>& out) {
 }
 
 void TerminalDecoder::take_mouse(std::vector<MouseReport>& out) {
-    out.insert(out.end(), mouse_.begin(), mouse_.end());
+    for (const MouseReport& report : mouse_)
+        out.push_back(report);
     mouse_.clear();
 }
 

@@ -139,7 +139,7 @@ Fit plan_fit(int width, int height, int unit_width, int unit_height) {
     return fit;
 }
 
-bool cell_on_page(const Fit& fit, int column, int row, double& x, double& y) {
+bool cell_on_page(const FitPlace& fit, int column, int row, double& x, double& y) {
     const Placement& p = fit.picture;
     if (p.width <= 0 || p.height <= 0) return false;
     const double across = (column - fit.column + 0.5) * fit.cell_width - p.x;

@@ -17,7 +17,8 @@ struct Span {
     int last = 0;
 };
 
-struct Fit {
+// Where the surface and the picture lie on the terminal.
+struct FitPlace {
     int width = 0; // the whole surface, in units
     int height = 0;
     int row = 0; // the terminal's cell at the surface's top left corner, from 0
@@ -26,7 +27,10 @@ struct Fit {
     int spare_columns = 0; // ... in the cells from `column` under the surface, this many
     int cell_width = 1;    // units in a terminal cell, across and down
     int cell_height = 1;
-    Placement picture;         // the largest 4:3 rectangle, centred
+    Placement picture; // the largest 4:3 rectangle, centred
+};
+
+struct Fit : FitPlace {
     std::vector<Span> columns; // for each column of the picture
     std::vector<Span> rows;    // for each row of the picture
 };
@@ -64,7 +68,7 @@ Fit fit_cells(const TerminalSize& size, int across, int down);
 
 // The middle of the terminal's cell (column, row), both from 0, in page pixels; beside the picture
 // it is beyond the page's edges. False where the fit has no picture.
-bool cell_on_page(const Fit& fit, int column, int row, double& x, double& y);
+bool cell_on_page(const FitPlace& fit, int column, int row, double& x, double& y);
 
 // The surface as colour indices, width x height: black around the picture; in it, each unit the
 // colour drawn most in its block other than black, black only when nothing is drawn there, so no

@@ -72,7 +72,7 @@ void FrameWriter::redraw_whole() {
     waiter_.wake();
 }
 
-Fit FrameWriter::fit_shown() {
+FitPlace FrameWriter::fit_shown() {
     std::lock_guard<std::mutex> hold(lock_);
     return fit_shown_;
 }

@@ -39,9 +39,9 @@ class FrameWriter {
     // The terminal changed size or came back: the next frame is drawn whole. Safe at any moment,
     // from the console's callbacks too.
     void redraw_whole();
-    // The fit of the frames written since the last whole one (no picture before the first). From
+    // Where the frames written since the last whole one lie (no picture before the first). From
     // any thread.
-    Fit fit_shown();
+    FitPlace fit_shown();
     // Ends the thread once its frame is written, waiting for that up to timeout_ms. Returns whether
     // it ended.
     bool stop(int timeout_ms);
@@ -61,7 +61,7 @@ class FrameWriter {
     bool has_pending_ = false;
     bool stopping_ = false;
     bool ended_flag_ = false;
-    Fit fit_shown_;
+    FitPlace fit_shown_;
     Thread thread_;
 
     // The writer thread's own.

@@ -314,7 +314,7 @@ void TerminalScreen::wait(int timeout_ms, std::vector<std::uint8_t>& codes) {
 void TerminalScreen::take_mouse(std::vector<std::uint8_t>& codes) {
     const std::vector<MouseReport> reports = terminal_mouse().take();
     if (!mouse_ || reports.empty()) return;
-    const Fit fit = writer_->fit_shown();
+    const FitPlace fit = writer_->fit_shown();
     using Action = MouseReport::Action;
     for (const MouseReport& report : reports) {
         double x = 0;
