@@ -56,10 +56,14 @@ class StoppedJob(unittest.TestCase):
                                                  bash=True) as pane:
                 pid = self.stopped(pane, where, how)
                 pane.line("kill %1")
-                self.assertIsNotNone(wait_until(lambda: process_state(pid) is None),
+                # Ended: gone, or a zombie whose status bash collects at its next command (once in
+                # some forty runs on loaded cores bash first reports the job stopped again, and
+                # collects it only then).
+                self.assertIsNotNone(wait_until(lambda: process_state(pid) in (None, "Z")),
                                      f"still there, {process_state(pid)}: {pane.screen()}")
                 self.assertEqual(self.flags(pane), ["0", "1"])
                 pane.shell("true")  # bash says the job was terminated before the prompt after it
+                self.assertIsNotNone(wait_until(lambda: process_state(pid) is None), "never collected")
                 self.assertEqual(terminal_faults(pane), [])
 
     def test_bg_leaves_it_waiting_and_fg_brings_it_back(self):
