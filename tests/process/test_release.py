@@ -66,12 +66,15 @@ class Installed(InstalledTestCase):
             self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
             self.assertEqual(struct.unpack(">II", head[16:24]), (size, size))
 
-    def test_metainfo_is_valid_and_tells_the_release_and_the_licence(self):
-        path = self.path("metainfo", "io.github.zize.Zize.metainfo.xml")
+    def valid_metainfo(self, path):
+        """The metainfo's text, once appstreamcli has found it valid."""
         done = run("appstreamcli", "validate", "--no-net", "--no-color", path)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         with open(path, encoding="utf-8") as f:
-            text = f.read()
+            return f.read()
+
+    def test_metainfo_is_valid_and_tells_the_release_and_the_licence(self):
+        text = self.valid_metainfo(self.path("metainfo", "io.github.zize.Zize.metainfo.xml"))
         self.assertIn('<release version="1.0.0"', text)
         self.assertIn("<project_license>GPL-2.0-or-later</project_license>", text)
         self.assertIn("<launchable type=\"desktop-id\">zize.desktop</launchable>", text)
@@ -87,10 +90,7 @@ class Installed(InstalledTestCase):
                        "-DZIZE_SCREENSHOT_URL=https://example.org/zize/zize.png",
                        "-P", os.path.join(source, "cmake", "Metainfo.cmake"))
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-            done = run("appstreamcli", "validate", "--no-net", "--no-color", path)
-            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-            with open(path, encoding="utf-8") as f:
-                text = f.read()
+            text = self.valid_metainfo(path)
         self.assertIn('<url type="homepage">https://example.org/zize</url>', text)
         self.assertIn(">https://example.org/zize/zize.png</image>", text)
 
